@@ -103,21 +103,15 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
             if (!T || code != 0)
                 continue;
             // The tracked search's copy of the corners was read just now (the mesh's are not).
-            const float *A, *B, *C;
-            if (tracked) {
-                const QnlTriangleDistance4::CTriangle& corners =
-                    tracked->GetCorners(static_cast<int>(T - mesh->m_Triangles.data()));
-                A = corners.corner[0];
-                B = corners.corner[1];
-                C = corners.corner[2];
-            } else {
-                A = &mesh->m_Points[T->v[0]].x;
-                B = &mesh->m_Points[T->v[1]].x;
-                C = &mesh->m_Points[T->v[2]].x;
-            }
             float* f = &foot[3 * static_cast<size_t>(i)];
-            for (int k = 0; k < 3; ++k)
-                f[k] = A[k] + s * (B[k] - A[k]) + u * (C[k] - A[k]);
+            if (tracked) {
+                tracked->GetCorners(static_cast<int>(T - mesh->m_Triangles.data())).PointAt(s, u, f);
+            } else {
+                const CQNLPt at = mesh->PointAt(*T, s, u);
+                f[0] = at.x;
+                f[1] = at.y;
+                f[2] = at.z;
+            }
             accepted[i] = 1;
         }
     } else {

@@ -47,6 +47,12 @@ struct alignas(16) CTriangle {
             corner[c][3] = 0.0f;
         }
     }
+    // The point A + s (B - A) + t (C - A), each coordinate formed as CObjTriMesh::PointAt forms it.
+    void PointAt(float s, float t, float* out) const
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = corner[0][a] + s * (corner[1][a] - corner[0][a]) + t * (corner[2][a] - corner[0][a]);
+    }
 };
 
 // Lanes h .. h + 3 of Gather: the four records' corners put side by side by an SSE transpose

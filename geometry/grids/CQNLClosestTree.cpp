@@ -320,7 +320,8 @@ void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
 }
 
 CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, CTies& ties,
-                                                      float& dSq) const
+                                                      float& dSq,
+                                                      const QnlTriangleDistance4::CTriangle* hintCorners) const
 {
     if (!m_bUsable || !(maxDist >= 0.0f) || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2]))
         return EAnswer::Undecided;
@@ -358,11 +359,18 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         ties.code[k] = cc;
     };
     if (hint >= 0 && hint < m_Mesh.GetNumTriangles()) {
-        const CQNLMeshTri& H = m_Mesh.m_Triangles[hint];
+        const float* V[3];
+        if (hintCorners) {
+            for (int c = 0; c < 3; ++c)
+                V[c] = hintCorners->corner[c];
+        } else {
+            const CQNLMeshTri& H = m_Mesh.m_Triangles[hint];
+            for (int c = 0; c < 3; ++c)
+                V[c] = &m_Mesh.m_Points[H.v[c]].x;
+        }
         float ss, tt;
         int cc;
-        const float d = m_pMath->PointTriangleDistanceSq(P, &m_Mesh.m_Points[H.v[0]].x, &m_Mesh.m_Points[H.v[1]].x,
-                                                         &m_Mesh.m_Points[H.v[2]].x, &ss, &tt, &cc);
+        const float d = m_pMath->PointTriangleDistanceSq(P, V[0], V[1], V[2], &ss, &tt, &cc);
         consider(hint, d, ss, tt, cc);
     }
 

@@ -49,9 +49,11 @@ public:
         int code[kMax];
     };
     // The closest triangles to P within maxDist as described above; hint (a triangle index, or
-    // -1) is measured first and bounds the search. A mesh with a corner that is not finite,
-    // maxDist < 0 or NaN, P not finite or a distance that is NaN: Undecided.
-    EAnswer FindClosest(const float* P, int hint, float maxDist, CTies& ties, float& dSq) const;
+    // -1) is measured first and bounds the search; hintCorners, where given, holds the hint's
+    // corners (the mesh's values), read in place of the mesh's records. A mesh with a corner
+    // that is not finite, maxDist < 0 or NaN, P not finite or a distance that is NaN: Undecided.
+    EAnswer FindClosest(const float* P, int hint, float maxDist, CTies& ties, float& dSq,
+                        const QnlTriangleDistance4::CTriangle* hintCorners = nullptr) const;
 
     // Writes to out, each once and in no set order, every triangle whose squared distance from
     // P, as CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq; returns the

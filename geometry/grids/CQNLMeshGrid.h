@@ -114,6 +114,9 @@ public:
     // cube of that point lists tri and lies, as the search measures cubes and shells, within dSq
     // of P. A triangle measured nearer than every other is then the search's answer.
     bool SearchMeets(const float* P, int tri, float s, float t, float dSq) const;
+    // As SearchMeets, given that closest point X (formed as CObjTriMesh::PointAt forms it) in
+    // place of s and t: for a caller that holds the triangle's corners at hand.
+    bool SearchMeetsAt(const float* P, int tri, const float* X, float dSq) const;
     // Of triangles that PointTriangleDistanceSq puts exactly at dSq from P (no farther than
     // maxDist^2 and nearer than every other triangle), the position in tris of the one
     // FindClosestTriangle and FindClosestTriangleFrom (unsigned, any hint) keep, the first

@@ -235,6 +235,11 @@ bool CQNLMeshGrid::SearchMeets(const float* P, int tri, float s, float t, float 
 {
     const CQNLPt at = m_pMesh->PointAt(m_pMesh->m_Triangles[static_cast<size_t>(tri)], s, t);
     const float X[3] = {at.x, at.y, at.z};
+    return SearchMeetsAt(P, tri, X, dSq);
+}
+
+bool CQNLMeshGrid::SearchMeetsAt(const float* P, int tri, const float* X, float dSq) const
+{
     int c[3], b[3];
     if (!CubeOfPoint(X, c) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return false;

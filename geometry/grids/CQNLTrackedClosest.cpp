@@ -1,7 +1,9 @@
 #include "geometry/grids/CQNLTrackedClosest.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -34,6 +36,80 @@ constexpr float kRetrySpan = 0.5f;
 // triangles round the closest point (a vertex's fan) come on top, so such a list mostly
 // overflows and its collection is lost work.
 constexpr double kHopelessFill = 0.5;
+
+// The squared distances measured from a list's triangles (up to sixteen, eight per result),
+// compared all at once: bit k of a mask stands for listed triangle k, and bits past the count
+// are never set.
+class CListLanes {
+public:
+    static constexpr int kLanes = 16;
+    CListLanes(const QnlTriangleDistance4::CResult8* measured, int count)
+        : m_Valid(count >= kLanes ? 0xffffu : (1u << count) - 1u)
+    {
+        // Lanes past the count are filled (with the first eight again) and masked off.
+        std::memcpy(m_D, measured[0].dSq, sizeof measured[0].dSq);
+        std::memcpy(m_D + 8, measured[count > 8 ? 1 : 0].dSq, sizeof measured[0].dSq);
+    }
+    // The triangles that measure NaN.
+    unsigned NanBits() const
+    {
+#if defined(__SSE2__)
+        unsigned bits = 0;
+        for (int j = 0; j < kLanes / 4; ++j) {
+            const __m128 d = _mm_loadu_ps(m_D + 4 * j);
+            bits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpunord_ps(d, d))) << (4 * j);
+        }
+        return bits & m_Valid;
+#else
+        return Bits([](float d) { return std::isnan(d); });
+#endif
+    }
+    // The smallest value of the triangles not in `left` (NaN ones must be; one at least is
+    // not): exact, as a minimum is.
+    float Least(unsigned left) const
+    {
+        const unsigned keep = m_Valid & ~left;
+        float least = std::numeric_limits<float>::infinity();
+        for (int k = 0; k < kLanes; ++k)
+            least = ((keep >> k) & 1u) != 0 && m_D[k] < least ? m_D[k] : least;
+        return least;
+    }
+    // The triangles that measure exactly v.
+    unsigned EqualBits(float v) const
+    {
+#if defined(__SSE2__)
+        unsigned bits = 0;
+        const __m128 value = _mm_set1_ps(v);
+        for (int j = 0; j < kLanes / 4; ++j)
+            bits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(m_D + 4 * j), value))) << (4 * j);
+        return bits & m_Valid;
+#else
+        return Bits([v](float d) { return d == v; });
+#endif
+    }
+    // The list entries (of tri, the list's triangle numbers) that are triangle `number`.
+    unsigned TriBits(const int* tri, int number) const
+    {
+        unsigned bits = 0;
+        for (int k = 0; k < kLanes; ++k)
+            bits |= (tri[k] == number ? 1u : 0u) << k;
+        return bits & m_Valid;
+    }
+
+private:
+#if !defined(__SSE2__)
+    template <class Test>
+    unsigned Bits(Test test) const
+    {
+        unsigned bits = 0;
+        for (int k = 0; k < kLanes; ++k)
+            bits |= (test(m_D[k]) ? 1u : 0u) << k;
+        return bits & m_Valid;
+    }
+#endif
+    alignas(16) float m_D[kLanes];
+    unsigned m_Valid;
+};
 
 double Distance(const float* a, const float* b)
 {
@@ -177,16 +253,25 @@ const CQNLMeshTri* CQNLTrackedClosest::FindInSlot(size_t at, const float* P, flo
     } else {
         CQNLClosestTree::CTies ties;
         float dSq = 0.0f;
-        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq)) {
+        const QnlTriangleDistance4::CTriangle* hint =
+            slot.lastTri >= 0 ? &m_Corners[static_cast<size_t>(slot.lastTri)] : nullptr;
+        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq, hint)) {
         case CQNLClosestTree::EAnswer::Found: {
-            // The caller reads the answer's corners next (the hierarchy measured its own copy):
-            // fetched while the grid tells which triangle its search keeps.
-            const char* corners = reinterpret_cast<const char*>(&m_Corners[static_cast<size_t>(ties.tri[0])]);
-            __builtin_prefetch(corners);
-            __builtin_prefetch(corners + sizeof(QnlTriangleDistance4::CTriangle) - 1);
-            // The one the grid's search keeps, where the grid can tell it.
-            const int k = ties.count == 1 ? (m_pGrid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
-                                          : m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            // The one the grid's search keeps, where the grid can tell it. A single nearest
+            // one's closest point is formed from the corners' copy, which the caller reads
+            // next anyway (the hierarchy measured its own), not from the mesh's records.
+            int k = -1;
+            if (ties.count == 1) {
+                float X[3];
+                m_Corners[static_cast<size_t>(ties.tri[0])].PointAt(ties.s[0], ties.t[0], X);
+                k = m_pGrid->SearchMeetsAt(P, ties.tri[0], X, dSq) ? 0 : -1;
+            } else {
+                // The caller reads the answer's corners next: fetched while the grid tells.
+                const char* corners = reinterpret_cast<const char*>(&m_Corners[static_cast<size_t>(ties.tri[0])]);
+                __builtin_prefetch(corners);
+                __builtin_prefetch(corners + sizeof(QnlTriangleDistance4::CTriangle) - 1);
+                k = m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            }
             if (k >= 0) {
                 T = &m_pMesh->m_Triangles[static_cast<size_t>(ties.tri[k])];
                 s = ties.s[k];
@@ -233,6 +318,7 @@ bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDi
 
     // The listed triangles, measured eight at a time exactly as the routine the grid's search
     // uses (lanes past the count repeat the last triangle and are not looked at).
+    static_assert(kListSize <= CListLanes::kLanes && kListSize % 8 == 0);
     QnlTriangleDistance4::CResult8 measured[kListSize / 8];
     for (int at = 0; at < slot.count; at += 8) {
         const QnlTriangleDistance4::CTriangle* eight[8];
@@ -246,20 +332,19 @@ bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDi
     // The nearest is the first of the smallest value in list order. Where the last answer is
     // listed it is looked at first, else the first listed: when that one measures NaN it stays
     // the nearest (nothing compares below it), and the list cannot certify an answer.
+    // Otherwise NaN values never win, and the first of the smallest of the others does: the
+    // lanes are compared all at once, as bit masks over the list (bit k: listed triangle k).
     int best = -1;
+    unsigned nearest = 0; // the listed triangles that measure exactly as near as the best
     if (slot.count > 0) {
-        int start = 0;
-        for (int k = 0; k < slot.count; ++k)
-            start = slot.tri[k] == slot.lastTri ? k : start;
-        if (std::isnan(dSq(start)))
+        const CListLanes lanes(measured, slot.count);
+        const unsigned last = lanes.TriBits(slot.tri, slot.lastTri);
+        const int start = last ? 31 - std::countl_zero(last) : 0;
+        const unsigned nan = lanes.NanBits();
+        if ((nan >> start) & 1u)
             return false;
-        // Otherwise NaN values never win, and the first of the smallest of the others does.
-        float least = dSq(start);
-        for (int k = 0; k < slot.count; ++k)
-            least = dSq(k) < least ? dSq(k) : least;
-        best = slot.count;
-        for (int k = slot.count - 1; k >= 0; --k)
-            best = dSq(k) == least ? k : best;
+        nearest = lanes.EqualBits(lanes.Least(nan));
+        best = std::countr_zero(nearest);
     }
     const float limitSq = maxDist * maxDist;
     if (best < 0 || !(dSq(best) < othersSq)) {
@@ -279,12 +364,12 @@ bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDi
     // Near maxDist the grid's search may pass over the cube of the nearest.
     if (dSq(best) > limitSq - RoundingMargin(maxDist))
         return false;
-    bool tied = false, inside = measured[best / 8].code[best % 8] == 0;
-    for (int k = 0; k < slot.count; ++k)
-        if (k != best && dSq(k) == dSq(best)) {
-            tied = true;
-            inside = inside || measured[k / 8].code[k % 8] == 0;
-        }
+    bool inside = false;
+    for (unsigned m = nearest; m != 0; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        inside = inside || measured[k / 8].code[k % 8] == 0;
+    }
+    const bool tied = (nearest & (nearest - 1)) != 0;
     if (tied && inside) {
         // Of triangles at exactly the closest distance the grid's search names the first it
         // meets; it looks at the point's own cube first, in increasing triangle order. When
@@ -301,7 +386,7 @@ bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDi
         } else if (const CMeshGridCube* cube = m_pGrid->FindCube(c[0], c[1], c[2])) {
             const int* cubeTri = m_pGrid->GetCubeTriangles(*cube);
             for (int k = 0; k < slot.count; ++k)
-                if ((anchorCube || dSq(k) == dSq(best)) &&
+                if ((anchorCube || ((nearest >> k) & 1u)) &&
                     std::binary_search(cubeTri, cubeTri + cube->count, slot.tri[k]))
                     inCube |= 1u << k;
         }
@@ -311,7 +396,7 @@ bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDi
         }
         int first = -1;
         for (int k = 0; k < slot.count; ++k)
-            if (dSq(k) == dSq(best) && ((inCube >> k) & 1u) && (first < 0 || slot.tri[k] < slot.tri[first]))
+            if ((((nearest & inCube) >> k) & 1u) != 0 && (first < 0 || slot.tri[k] < slot.tri[first]))
                 first = k;
         if (first < 0)
             return false;
