@@ -15,6 +15,7 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
+#include "core/model/QnlPrefetch.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLRayTree.h"
 #include "geometry/grids/QnlCubeHash.h"
@@ -207,7 +208,7 @@ void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float*
     plane[3] = slab * 1.0001f + 1e-6f;
 }
 
-void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int nThreads)
+void CQNLMeshGrid::SetCubeRecords(const float* records, int nThreads)
 {
     const long long cubes = static_cast<long long>(m_Cubes.size());
     // Every float of every record is written below.
@@ -218,21 +219,20 @@ void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int
     const int* listed = m_TriIndices.data();
     const CQNLMeshTri* triangles = m_pMesh->m_Triangles.data();
     const CQNLPt* points = m_pMesh->m_Points.data();
-    // The records of a cube's triangles lie anywhere in the per-triangle arrays and the mesh:
+    // The records of a cube's triangles lie anywhere in the per-triangle records and the mesh:
     // those of the entry kAhead entries on are fetched ahead, its corners (from the triangle
     // fetched before) half as far ahead, so that the scattered reads overlap.
     constexpr size_t kAhead = 16;
     auto fetchAhead = [&](size_t q) {
         if (q + kAhead < entries) {
             const size_t t = static_cast<size_t>(listed[q + kAhead]);
-            __builtin_prefetch(&spheres[4 * t]);
-            __builtin_prefetch(&planes[4 * t]);
-            __builtin_prefetch(&triangles[t]);
+            QnlPrefetch::Line(&records[8 * t]);
+            QnlPrefetch::Line(&triangles[t]);
         }
         if (q + kAhead / 2 < entries) {
             const CQNLMeshTri& T = triangles[listed[q + kAhead / 2]];
             for (int k = 0; k < 3; ++k)
-                __builtin_prefetch(&points[T.v[k]]);
+                QnlPrefetch::Line(&points[T.v[k]]);
         }
     };
 #pragma omp parallel num_threads(nThreads)
@@ -255,8 +255,9 @@ void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int
                 const size_t q = static_cast<size_t>(cube.first + e);
                 fetchAhead(q);
                 // The triangle's records in cube order, so that a query reads them one after another.
-                std::copy_n(&spheres[4 * static_cast<size_t>(tri[e])], 4, &m_TriSpheres[4 * q]);
-                std::copy_n(&planes[4 * static_cast<size_t>(tri[e])], 4, &m_TriPlanes[4 * q]);
+                const float* record = &records[8 * static_cast<size_t>(tri[e])];
+                std::copy_n(record, 4, &m_TriSpheres[4 * q]);
+                std::copy_n(record + 4, 4, &m_TriPlanes[4 * q]);
                 const CQNLMeshTri& T = triangles[tri[e]];
                 for (int k = 0; k < 3; ++k, V += 3) {
                     const CQNLPt& P = points[T.v[k]];
@@ -323,9 +324,10 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
-    // The records of every inserted triangle, written by the thread that inserts it (the
-    // records of the others are never read).
-    QnlRawVector<float> spheres(4 * static_cast<size_t>(m)), planes(4 * static_cast<size_t>(m));
+    // The sphere and plane records of every inserted triangle side by side (8 floats, half a
+    // cache line), written by the thread that inserts it (the records of the others are never
+    // read).
+    QnlRawVector<float> records(8 * static_cast<size_t>(m));
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads) reduction(+ : total, missing)
     for (int c = 0; c < nChunks; ++c) {
         // Filled here and moved into place at the end: the lists' own records lie side by side,
@@ -365,7 +367,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                 const float* A = &m_pMesh->m_Points[T.v[0]].x;
                 const float* B = &m_pMesh->m_Points[T.v[1]].x;
                 const float* C = &m_pMesh->m_Points[T.v[2]].x;
-                float* sphere = &spheres[4 * static_cast<size_t>(t)];
+                float* sphere = &records[8 * static_cast<size_t>(t)];
                 float r2 = 0.0f;
                 for (int a = 0; a < 3; ++a)
                     sphere[a] = (A[a] + B[a] + C[a]) / 3.0f;
@@ -374,7 +376,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                                           (V[2] - sphere[2]) * (V[2] - sphere[2]));
                 // Widened by far more than the rounding of the centre and the radius.
                 sphere[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
-                SetTrianglePlane(A, B, C, sphere, &planes[4 * static_cast<size_t>(t)]);
+                SetTrianglePlane(A, B, C, sphere, sphere + 4);
                 const bool oneCube = lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2];
                 int inserted = 0;
                 if (oneCube) {
@@ -474,7 +476,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
         m_pMonitor->LogFormat("Grid insertion: %d triangles not inserted !\n", static_cast<int>(missing));
 
     StoreTriangles(lists, cubeOfOverlap, static_cast<size_t>(total), nThreads);
-    SetCubeRecords(spheres.data(), planes.data(), nThreads);
+    SetCubeRecords(records.data(), nThreads);
     // Every triangle inserted (left-out ones count as inserted, so not for a part).
     m_bListsAll = !keep && missing == 0;
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");

@@ -460,10 +460,10 @@ private:
     {
         return &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)];
     }
-    // Lays the triangles' sphere and plane records (by triangle: spheres, planes) into cube
-    // order (m_TriSpheres, m_TriPlanes) and fills m_CubeBounds from the cubes' triangles and
-    // their plane records, cube by cube on up to nThreads threads.
-    void SetCubeRecords(const float* spheres, const float* planes, int nThreads);
+    // Lays the triangles' sphere and plane records (by triangle, 8 floats each: sphere, plane)
+    // into cube order (m_TriSpheres, m_TriPlanes) and fills m_CubeBounds from the cubes'
+    // triangles and their plane records, cube by cube on up to nThreads threads.
+    void SetCubeRecords(const float* records, int nThreads);
     // The plane record of triangle A, B, C about the centre of its sphere.
     static void SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane);
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;

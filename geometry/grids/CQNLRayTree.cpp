@@ -30,6 +30,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "core/model/QnlPrefetch.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -1136,7 +1137,7 @@ void CQNLRayTree::CBuilder::FillLeaves(CQNLRayTree& tree, int nThreads)
         for (int lane = 0; lane < 4; ++lane) {
             const int t = tree.m_LeafTris[4 * static_cast<size_t>(j) + lane];
             if (t >= 0)
-                __builtin_prefetch(&triangles[t]);
+                QnlPrefetch::Line(&triangles[t]);
         }
     };
     auto fetchCorners = [&](int j) {
@@ -1144,7 +1145,7 @@ void CQNLRayTree::CBuilder::FillLeaves(CQNLRayTree& tree, int nThreads)
             const int t = tree.m_LeafTris[4 * static_cast<size_t>(j) + lane];
             if (t >= 0)
                 for (int k = 0; k < 3; ++k)
-                    __builtin_prefetch(&points[triangles[t].v[k]]);
+                    QnlPrefetch::Line(&points[triangles[t].v[k]]);
         }
     };
 #pragma omp parallel num_threads(nThreads)
