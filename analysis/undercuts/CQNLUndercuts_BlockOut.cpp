@@ -252,7 +252,8 @@ public:
                 int lowest = std::numeric_limits<int>::max();
                 for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
                     lowest = std::min(lowest, m_EntryOf[static_cast<size_t>(k)]);
-                isFirst[static_cast<size_t>(lowest)] = 1;
+                if (lowest < entries)
+                    isFirst[static_cast<size_t>(lowest)] = 1;
             }
             // isFirst turned into every entry's count of first entries before it, in chunks.
             const int chunks = std::max(1, threads) * 4;
@@ -267,7 +268,7 @@ public:
             }
             for (int c = 0; c < chunks; ++c)
                 before[static_cast<size_t>(c) + 1] += before[static_cast<size_t>(c)];
-            m_SlotOf.resize(static_cast<size_t>(triangles));
+            m_SlotOf.assign(static_cast<size_t>(triangles), -1);
 #pragma omp parallel for schedule(static) num_threads(threads)
             for (int c = 0; c < chunks; ++c) {
                 int slot = before[static_cast<size_t>(c)];
@@ -275,6 +276,11 @@ public:
                     if (isFirst[static_cast<size_t>(k)])
                         m_SlotOf[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)] = slot++;
             }
+            // A triangle listed in no bin still keeps a record of its own (after the others').
+            if (before[static_cast<size_t>(chunks)] < triangles)
+                for (int t = 0, slot = before[static_cast<size_t>(chunks)]; t < triangles; ++t)
+                    if (m_SlotOf[static_cast<size_t>(t)] < 0)
+                        m_SlotOf[static_cast<size_t>(t)] = slot++;
         }
         // The entries' records in their quads (their boxes follow with the corners).
         QnlThreads::ResizeTouchingPages(m_Quads, (m_Entries.size() + 3) / 4, threads);
