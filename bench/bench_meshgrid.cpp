@@ -293,7 +293,10 @@ void RunEmbreeRays(benchmark::State& state, const std::vector<float>& origins, c
 {
     if (!HaveScan(state))
         return;
-    static const CEmbreeScene embree(*Data().mesh);
+    // Built for this run only (before the timing): Embree's task scheduler keeps the thread
+    // count of the first device while any device lives, so a scene kept across runs would
+    // make every later BM_EmbreeBuild run on all processors whatever its argument says.
+    const CEmbreeScene embree(*Data().mesh);
     RunBatch(state, "hits", [&](int i) {
         const float* O = &origins[3 * i];
         const float* D = &directions[3 * i];
