@@ -69,6 +69,8 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
 float FreePlace(const std::vector<std::pair<float, float>>& spans, float clearance)
 {
     static_assert(sizeof(std::pair<float, float>) == 2 * sizeof(float));
+    if (spans.empty())
+        return 0.0f;
     const float* span = &spans.data()->first;
     const size_t count = spans.size();
     float free = 0.0f;
