@@ -77,7 +77,14 @@ void CQNLSplineFunc::FitSplineCurveCommand(const std::vector<CQNLObject*>& selec
             continue;
         auto* curve = new CObjSplineCurve;
         if (FitSmoothingSpline(cloud, curve, dlg.m_fTolerance, dlg.m_nFixedEnds == 1) != 0) {
-            CQNLToolboxCommand::Fail(curve, "");
+            // A failed fit says why, so that the command never ends in silence.
+            const std::string why =
+                cloud->GetNumPoints() < 2
+                    ? std::string("it has fewer than two points")
+                    : StrFormat("no smooth curve follows its points in their order within %.3f mm",
+                                static_cast<double>(dlg.m_fTolerance));
+            CQNLToolboxCommand::Fail(curve, StrFormat("Error fitting spline curve to %s: %s",
+                                                      object->GetName().c_str(), why.c_str()));
             continue;
         }
         command.AddResult(object, curve, 1, "Fitted spline curve", false);

@@ -139,6 +139,23 @@ TEST_F(FitCommands, FailedObjectsLeaveThePreviousUndoStep)
     EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
 }
 
+// A tolerance spline that cannot be fitted adds nothing and says why; the previous step stays.
+TEST_F(FitCommands, FailedToleranceSplineSaysWhy)
+{
+    CObjPtCloud* line = AddList({{0, 0, 0}, {1, 1, 1}, {2, 2, 2.01f}, {3, 3, 3}}, "Line");
+    RunOn(32839, {line});
+    ASSERT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+    CObjPtCloud* one = AddList({{1, 2, 3}}, "One");
+    const std::vector<CQNLObject*> before = Objects();
+    HeadlessUI().m_Messages.clear();
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+    RunOn(32878, {one});
+    EXPECT_EQ(Objects(), before);
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Error fitting spline curve to One: it has fewer than two points"});
+    EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+}
+
 TEST_F(FitCommands, PlaneOfAMeshAndInterpolationOfAPointList)
 {
     QNL_REQUIRE_SHARED_DATA();
