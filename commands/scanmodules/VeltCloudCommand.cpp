@@ -1,11 +1,13 @@
 #include "commands/scanmodules/VeltCloudCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
@@ -16,6 +18,19 @@ std::string QnlVeltErrorText(const char* format, const CQNLObject* object)
     std::snprintf(text, sizeof text, format, name.c_str());
     return text;
 }
+
+namespace {
+
+// The same points in the same order, with the same positions and normals.
+bool SamePoints(const CObjPtCloud& a, const CObjPtCloud& b)
+{
+    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
+                      [](const CQNLPt& p, const CQNLPt& q) {
+                          return p.x == q.x && p.y == q.y && p.z == q.z && p.nx == q.nx && p.ny == q.ny && p.nz == q.nz;
+                      });
+}
+
+} // namespace
 
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& work,
@@ -33,6 +48,13 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
         auto* result = new CObjPtCloud;
         if (work(cloud, result) < 0 || result->GetNumPoints() == 0) {
             CQNLToolboxCommand::Fail(result, QnlVeltErrorText(texts.error, cloud));
+            continue;
+        }
+        // A filter that moved, dropped and turned no point made nothing new: the cloud stays and
+        // no undo step holds a copy of it.
+        if (SamePoints(*cloud, *result)) {
+            CQNLToolboxCommand::Fail(result, StrFormat("%s: nothing to change in %s", texts.step,
+                                                       cloud->GetName().c_str()));
             continue;
         }
         command.AddResult(cloud, result, keepSource, texts.group, true);

@@ -137,7 +137,7 @@ inline constexpr const char* kToothHint = "Mouse to rotate / move / zoom tooth, 
 inline constexpr const char* kRetentionHint = "Mouse to rotate / move / zoom retention, +SHIFT to transform view";
 inline constexpr const char* kImportFailed = "Error importing geometry!";
 inline constexpr const char* kImportTooLarge =
-    "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
+    "Error importing geometry!\n%s is too large for a part: refined for the casting it would gain more than %d "
     "triangles.";
 // A library part that the archive does not hold or cannot give (the preview would stay empty).
 inline constexpr const char* kPartMissing =
