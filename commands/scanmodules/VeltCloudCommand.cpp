@@ -34,7 +34,7 @@ bool SamePoints(const CObjPtCloud& a, const CObjPtCloud& b)
 
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& work,
-                         const std::function<void(CObjPtCloud*, CObjPtCloud*)>& done)
+                         const std::function<void(CObjPtCloud*, CObjPtCloud*)>& done, bool refuseUnchanged)
 {
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     // A copy: results replacing their sources change the document's selection.
@@ -52,7 +52,7 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
         }
         // A filter that moved, dropped and turned no point made nothing new: the cloud stays and
         // no undo step holds a copy of it.
-        if (SamePoints(*cloud, *result)) {
+        if (refuseUnchanged && SamePoints(*cloud, *result)) {
             CQNLToolboxCommand::Fail(result, StrFormat("%s: nothing to change in %s", texts.step,
                                                        cloud->GetName().c_str()));
             continue;

@@ -253,6 +253,13 @@ TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
     for (const auto& c : cases) {
         auto* plane = AddPlane("Plane", 12, 0.1f, 1);
         plane->SetDisplayMode(CQNLObject::kPoints);
+        if (c.id == 33179) {
+            // An outlier to remove: a plane that is one part has none (below).
+            CQNLPt far = plane->m_Points.front();
+            far.z += 50.0f;
+            plane->AddPoint(far);
+            plane->CalcBoundingBox();
+        }
         if (c.dialog)
             Next([](CQNLDialog& d) {
                 if (d.IsDlgButtonChecked(1087))
@@ -272,6 +279,15 @@ TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
         Doc().DeleteAllObjects();
     }
     EXPECT_TRUE(Messages().empty());
+
+    // Outlier removal on a cloud that is one part removes nothing: the cloud stays, no step.
+    Doc().m_Undo.Clear();
+    auto* plane = AddPlane("Plane", 12, 0.1f, 1);
+    RunOn(33179, {plane});
+    EXPECT_EQ(Objects(), std::vector<CQNLObject*>{plane});
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << step;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Remove Outliers: nothing to change in Plane"});
 }
 
 TEST_F(VeltCommands, FindHolesAddsEachMeshsBordersAsRedPolylinesNumberedPerMesh)
