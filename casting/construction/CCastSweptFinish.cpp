@@ -10,6 +10,7 @@
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/intersection/CQNLBoole.h"
@@ -80,10 +81,9 @@ void EnsureGrid(CObjTriMesh* mesh, float factor)
 // How many vertices, spread over a part, vote on the side of the surface it lies on.
 constexpr int kSideVotes = 64;
 
-// Whether most of the voting vertices of a part that crosses the surface nowhere lie behind
-// it: their signed distance to the nearest triangle of the whole surface is negative (the side
+// Whether most of the voting vertices of a part lie behind the surface: their signed distance to the nearest triangle of the whole surface is negative (the side
 // its normals turn away from; corners and edges by the normals around them).
-bool MostlyBehind(const CObjTriMesh& part, CObjTriMesh* surface)
+bool VotesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
 {
     if (part.m_Points.empty() || surface->m_Triangles.empty())
         return false;
@@ -173,7 +173,7 @@ int CCastSweptFinish::SubtractAround(CObjTriMesh* element, CObjTriMesh* surface,
     if (!kept.m_Triangles.empty())
         pieces.push_back(&kept);
     for (CObjTriMesh* shell : apart)
-        if (!MostlyBehind(*shell, surface))
+        if (!VotesBehind(*shell, surface))
             pieces.push_back(shell);
     result->Clear();
     if (pieces.empty())
@@ -191,7 +191,43 @@ bool CCastSweptFinish::LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     placed.CalcBoundingBox();
     CObjTriMesh around;
     SurfaceAround(placed, *surface, 2.0f, &around);
-    return !MeshesCross(placed, around) && MostlyBehind(placed, surface);
+    return !MeshesCross(placed, around) && VotesBehind(placed, surface);
+}
+
+bool CCastSweptFinish::ReachesPastBorder(const CObjTriMesh& part, CObjTriMesh* surface)
+{
+    if (!surface || part.m_Triangles.empty() || surface->m_Triangles.empty())
+        return false;
+    CObjTriMesh closed(part);
+    closed.CalcBoundingBox();
+    float b[6];
+    closed.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const CQNLMeshGrid grid(&closed, 3 * closed.GetAverageEdgeLength());
+    const float far[3] = {b[0] - 1.0f, 0.5f * (b[2] + b[3]), 0.5f * (b[4] + b[5])};
+    surface->UpdateEdges();
+    const CQNLMeshEdges* edges = surface->GetEdges();
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> points;
+    for (int t = 0; t < surface->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            if (edges->GetNeighbourIndex(t, k) >= 0)
+                continue;
+            const CQNLPt& p = surface->m_Points[static_cast<size_t>(surface->m_Triangles[static_cast<size_t>(t)].v[k])];
+            if (p.x < b[0] || p.x > b[1] || p.y < b[2] || p.y > b[3] || p.z < b[4] || p.z > b[5])
+                continue;
+            const float P[3] = {p.x, p.y, p.z};
+            tris.clear(), codes.clear(), points.clear();
+            grid.GetTrianglesOnSegmentMT(P, far, tris, codes, points);
+            if (tris.size() % 2 == 1)
+                return true;
+        }
+    return false;
+}
+
+bool CCastSweptFinish::MostlyBehind(const CObjTriMesh& part, CObjTriMesh* surface)
+{
+    return surface && VotesBehind(part, surface);
 }
 int CCastSweptFinish::FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result)
 {

@@ -34,6 +34,13 @@ public:
     // Whether the part crosses the surface nowhere and lies behind it (on the side its normals
     // turn away from), as most of its vertices' nearest surface points say.
     static bool LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface);
+    // Whether most of the part lies behind the surface, as most of its vertices' nearest
+    // surface points say (whether it crosses the surface or not).
+    static bool MostlyBehind(const CObjTriMesh& part, CObjTriMesh* surface);
+    // Whether the (closed) part reaches past the surface's open border: a border vertex of the
+    // surface lies inside it. The difference cannot cut the part there (its curves with the
+    // surface do not close).
+    static bool ReachesPastBorder(const CObjTriMesh& part, CObjTriMesh* surface);
     // A healed copy of the element minus the model (10 tries) into result.
     int FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result);
     // The model offset by the distance at every vertex; the volume's control curve moved onto

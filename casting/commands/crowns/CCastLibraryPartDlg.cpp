@@ -100,7 +100,8 @@ const char* CCastLibraryPartDlg::PartWord() const
 
 std::string CCastLibraryPartDlg::BuriedHint() const
 {
-    return StrFormat(CastLibraryPartTexts::kBuriedHint, PartWord(), PlacedHint().c_str());
+    return StrFormat(m_bPastBorder ? CastLibraryPartTexts::kPastBorderHint : CastLibraryPartTexts::kBuriedHint,
+                     PartWord(), PlacedHint().c_str());
 }
 
 std::string CCastLibraryPartDlg::OcclusionHint(bool on) const
@@ -110,9 +111,13 @@ std::string CCastLibraryPartDlg::OcclusionHint(bool on) const
 
 void CCastLibraryPartDlg::CheckBuried()
 {
-    const bool buried = m_bPlaced && m_pElement && m_pModel && CCastSweptFinish::LiesBehind(*m_pElement, m_pModel);
-    if (buried == m_bBuried)
+    const bool placed = m_bPlaced && m_pElement && m_pModel && !m_pElement->m_Triangles.empty();
+    const bool inside = placed && CCastSweptFinish::MostlyBehind(*m_pElement, m_pModel);
+    const bool past = placed && !inside && CCastSweptFinish::ReachesPastBorder(*m_pElement, m_pModel);
+    if (inside == m_bBuried && past == m_bPastBorder)
         return;
+    m_bPastBorder = past;
+    const bool buried = inside || past;
     m_bBuried = buried;
     SetHint(buried ? BuriedHint() : m_bOcclusionOn ? OcclusionHint(true) : PlacedHint());
 }
@@ -435,7 +440,14 @@ void CCastLibraryPartDlg::OnOK()
         return;
     }
     if (code != 0 || result.m_Triangles.empty()) {
-        AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+        // A part mostly inside the model often leaves it where the model is open (below its
+        // border), where the model cannot be cut from it: the user is told to move it out.
+        if (CCastSweptFinish::ReachesPastBorder(walled, m_pModel))
+            AfxMessageBox(StrFormat(CastLibraryPartTexts::kPastBorderPart, PartWord()), MB_OK);
+        else if (CCastSweptFinish::MostlyBehind(placed, m_pModel))
+            AfxMessageBox(StrFormat(CastLibraryPartTexts::kMostlyBuriedPart, PartWord()), MB_OK);
+        else
+            AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
         return;
     }
     // Where the part stands on a slope the difference can leave triangles that cross each

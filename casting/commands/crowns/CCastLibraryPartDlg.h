@@ -84,8 +84,9 @@ public:
     bool StoreSelection(int id, int& library, int& item);
     // The keyboard focus to the element's view.
     void FocusView();
-    // Whether the placed part lies wholly inside the model (it crosses the model nowhere and
-    // lies behind its surface), noted in m_bBuried; the hint then says to move it out.
+    // Whether the placed part lies mostly inside the model (behind its surface) or reaches past
+    // its open edge, noted in m_bBuried; the hint then says to move it out and the part is drawn
+    // over the model.
     void CheckBuried();
 
     // ---- State ---------------------------------------------------------------------------------
@@ -100,8 +101,10 @@ public:
     std::string m_Title;
     std::string m_ElementName;
     float m_fLift = 1.5f;
-    // The placed part lies wholly inside the model (CheckBuried).
+    // The placed part lies mostly inside the model, or reaches past its open edge (CheckBuried,
+    // m_bPastBorder then set too): it must be moved out.
     bool m_bBuried = false;
+    bool m_bPastBorder = false;
 
 protected:
     virtual void FillLists() {}
@@ -150,13 +153,23 @@ inline constexpr const char* kImportFailed = "Error importing geometry!";
 inline constexpr const char* kImportTooLarge =
     "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
     "triangles.";
-// The part lies wholly inside the model: while placing (the hint, with the placed hint after
-// it) and on OK, where the difference would leave nothing of it.
+// The part lies inside the model: while placing (the hint, with the placed hint after it), on
+// OK where the difference would leave nothing of it, and where most of it lies inside and the
+// model could not be subtracted.
 inline constexpr const char* kBuriedHint =
     "The %s lies inside the model, where it cannot be seen: move it out (right drag). %s";
+inline constexpr const char* kPastBorderHint =
+    "The %s reaches past the edge of the model, where the model cannot be cut from it: move it out (right drag). %s";
 inline constexpr const char* kBuriedPart =
     "The %s lies wholly inside the model: nothing of it would remain once the model is subtracted.\n"
     "Move it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK again.";
+inline constexpr const char* kMostlyBuriedPart =
+    "Finalizing failed!\nThe %s lies mostly inside the model, and the model could not be subtracted from it.\n"
+    "Move it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK again.";
+inline constexpr const char* kPastBorderPart =
+    "Finalizing failed!\nThe %s reaches past the edge of the scanned model, where the model cannot be subtracted "
+    "from it.\nMove it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK "
+    "again.";
 // The finished part still fails the casting checks after its repair.
 inline constexpr const char* kNotClean =
     "Finalizing failed!\nThe finished %s could not be repaired into one closed mesh without crossings.";
