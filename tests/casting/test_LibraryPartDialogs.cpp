@@ -26,6 +26,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/support/BaseDownScan.h"
@@ -386,12 +387,7 @@ TEST_F(LibraryPartDialogs, ToothPlacedInsideTheModelIsRefusedUntilMovedOut)
         EXPECT_EQ(element->GetGroupName(), "CastConst");
         const CCastMeshCheckResult checks = CheckCastingMesh(element);
         EXPECT_TRUE(checks.Passes());
-        CObjTriMesh parts(*element);
-        std::vector<CObjTriMesh*> pieces;
-        CQNLMeshFunc().SplitIntoParts(&parts, pieces);
-        EXPECT_EQ(pieces.size(), 1u) << "the wall opened by the cut, in one piece";
-        for (CObjTriMesh* piece : pieces)
-            delete piece;
+        EXPECT_EQ(PieceCount(*element), 1u) << "the wall opened by the cut, in one piece";
         EXPECT_LT(EnclosedVolume(*element), 0.6 * EnclosedVolume(placed)) << "a wall, cut by the model";
         EXPECT_GT(EnclosedVolume(*element), 0.0);
     }
