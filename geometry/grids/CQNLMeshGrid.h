@@ -171,6 +171,14 @@ public:
     // tree would be built there on one thread while the team waits): such a loop calls
     // PrepareRays before it when it casts that many.
     static constexpr int64_t kNeverBuildTree = INT64_MAX;
+    // For a caller about to cast up to this many rays (a parallel loop, whose rays are not
+    // counted): PrepareRays where they would pay for the tree, as the grid judges rays asked
+    // one by one. Call it outside the loop.
+    void PrepareRaysFor(int64_t rays) const
+    {
+        if (rays >= m_nRaysBeforeTree)
+            PrepareRays();
+    }
     // The rays after which the grid builds its tree itself (kNeverBuildTree: never, for a
     // grid whose rays are meant to walk the cubes, as the tests and benchmarks of the walk).
     void SetRaysBeforeTree(int64_t rays) { m_nRaysBeforeTree = rays; }

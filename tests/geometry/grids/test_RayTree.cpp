@@ -151,6 +151,14 @@ TEST(RayTree, AGridBuildsItsTreeItselfOnceItsRaysWouldPayForIt)
     const CQNLMeshGrid grid(mesh.get(), cube);
     const int64_t count = grid.GetRaysBeforeTree();
     EXPECT_EQ(count, mesh->GetNumTriangles() / 8);
+    // A loop that says how many rays it will cast gets the tree from that count on.
+    {
+        const CQNLMeshGrid told(mesh.get(), cube);
+        told.PrepareRaysFor(count - 1);
+        EXPECT_FALSE(told.HasRayTree());
+        told.PrepareRaysFor(count);
+        EXPECT_TRUE(told.HasRayTree());
+    }
     std::mt19937 rng(43);
     std::vector<float> O, D;
     while (static_cast<int64_t>(O.size() / 3) < 2 * count + 100)
