@@ -42,6 +42,14 @@ std::unique_ptr<CObjTriMesh> StackOfCopies()
     return SoupMesh(soup);
 }
 
+// A grid whose rays walk the cubes however many are asked (keep: as the grid's constructor).
+std::unique_ptr<CQNLMeshGrid> WalkingGrid(CObjTriMesh& mesh, float cube, const std::vector<unsigned char>* keep = nullptr)
+{
+    auto grid = keep ? std::make_unique<CQNLMeshGrid>(&mesh, cube, *keep) : std::make_unique<CQNLMeshGrid>(&mesh, cube);
+    grid->SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+    return grid;
+}
+
 struct RayCase {
     const char* name;
     std::unique_ptr<CObjTriMesh> mesh;
@@ -99,8 +107,8 @@ TEST(RayTree, PreparedGridAnswersAsTheWalkAndBruteForce)
         for (size_t t = 0; c.keepEvery > 0 && t < keep.size(); t += c.keepEvery)
             keep[t] = 1;
         const float cube = c.factor * AverageEdge(mesh);
-        CQNLMeshGrid walk(&mesh, cube, keep);
-        walk.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+        const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(mesh, cube, &keep);
+        const CQNLMeshGrid& walk = *walking;
         const CQNLMeshGrid tree(&mesh, cube, keep);
         tree.PrepareRays();
         std::vector<float> O, D;
@@ -146,8 +154,8 @@ TEST(RayTree, AGridBuildsItsTreeItselfOnceItsRaysWouldPayForIt)
 {
     std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 4);
     const float cube = 1.5f * AverageEdge(*mesh);
-    CQNLMeshGrid walk(mesh.get(), cube);
-    walk.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+    const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(*mesh, cube);
+    const CQNLMeshGrid& walk = *walking;
     const CQNLMeshGrid grid(mesh.get(), cube);
     const int64_t count = grid.GetRaysBeforeTree();
     EXPECT_EQ(count, mesh->GetNumTriangles() / 8);
@@ -414,8 +422,8 @@ TEST(RayTree, StartsOnTheCubesBoundsAnswerAsTheWalk)
 {
     std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 3);
     const float cube = 1.7f * AverageEdge(*mesh);
-    CQNLMeshGrid walk(mesh.get(), cube);
-    walk.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+    const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(*mesh, cube);
+    const CQNLMeshGrid& walk = *walking;
     const CQNLMeshGrid tree(mesh.get(), cube);
     tree.PrepareRays();
     float box[6];
