@@ -17,6 +17,7 @@
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "tests/casting/TelCrownWizardSession.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -263,6 +264,8 @@ TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
         EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), c.shown) << c.typed;
         EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), c.pos) << c.typed;
     }
+    // Out of range or no number, the message names the range and the field keeps its value.
+    ExpectRefusingField(*dlg, IDC_CROWN_OCCLUSAL_LIMIT, "1.6", "-1.500", "1.500", "1.500");
     // -1.5 is in range, but this crown's occlusal line cannot be moved that far down: the line
     // stays, and field, slider and member show the value it has.
     const CObjPtCloud zone1(*dlg->m_pZoneLine1);
