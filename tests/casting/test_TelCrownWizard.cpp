@@ -322,6 +322,9 @@ TEST_F(TelCrownWizard, SliderMappingOfTheBandAngle)
         ASSERT_TRUE(dlg->UserMoveSlider(IDC_TCW_BAND_ANGLE_SLIDER, pos));
         EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_BAND_ANGLE), text) << pos;
     }
+    // The band height 99 lies above twice the crown's half height: refused with that range.
+    const std::string height = StrFormat("%.3f", dlg->m_fBandHeight);
+    ExpectRefusingField(*dlg, IDC_TCW_BAND_HEIGHT, "99", "0.000", StrFormat("%.3f", dlg->m_fBandHeightMax), height);
     // Skip disables the band controls and keeps them so on the way back and forth.
     ASSERT_TRUE(dlg->UserClick(IDC_TCW_SKIP));
     EXPECT_TRUE(dlg->m_bBandSkipped);
