@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "app/dispatch/CQNLCommandTable.h"
+#include "core/model/QnlFnv1a.h"
 #include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
@@ -95,7 +96,7 @@ struct Pin {
     EOutcome outcome;
 };
 
-// The shared scans by content (64-bit FNV-1a of the file).
+// The shared scans by content (the 64-bit FNV-1a of the file's bytes).
 constexpr uint64_t kUpperIos100kStl = 0x840894ef3344f5ddull; // upper_ios_100k.stl
 constexpr uint64_t kLowerFull16kStl = 0xe5fd5592858e2b57ull; // lower_full_16k.stl
 constexpr uint64_t kUpperIos100kPly = 0xfeebf3e9765d47d1ull; // upper_ios_100k.ply
@@ -422,15 +423,6 @@ const Pin* PinOf(int id, uint64_t scan)
     return nullptr;
 }
 
-uint64_t Fnv1a(const char* bytes, size_t count, uint64_t h = 0xcbf29ce484222325ull)
-{
-    for (size_t i = 0; i < count; ++i) {
-        h ^= static_cast<unsigned char>(bytes[i]);
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
 // The hash of the file's bytes (each file read once per process).
 uint64_t FileHash(const std::string& path)
 {
@@ -440,7 +432,9 @@ uint64_t FileHash(const std::string& path)
         return found->second;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return hashes[path] = Fnv1a(bytes.data(), bytes.size());
+    CFnv1a hash;
+    hash.Add(bytes.data(), bytes.size());
+    return hashes[path] = hash.Value();
 }
 
 // A run may take at most this much memory (the process's peak resident size).
@@ -566,11 +560,11 @@ protected:
     static Held HeldOf(CQNLObject* o)
     {
         Held held{o, o->GetType(), 0, 0, 0, 0};
-        const auto hashPoints = [&held](const std::vector<CQNLPt>& points) {
-            for (const CQNLPt& p : points) {
-                const float xyz[3] = {p.x, p.y, p.z};
-                held.content = Fnv1a(reinterpret_cast<const char*>(xyz), sizeof xyz, held.content);
-            }
+        CFnv1a content, normals;
+        const auto hashPoints = [&content](const std::vector<CQNLPt>& points) {
+            for (const CQNLPt& p : points)
+                for (float c : {p.x, p.y, p.z})
+                    content.AddValue(c);
         };
         if (auto* list = dynamic_cast<CObjPtCloud*>(o)) {
             held.points = list->GetNumPoints();
@@ -578,17 +572,18 @@ protected:
             // A point list's normals are its own data (a mesh's follow from its triangles), but
             // several rows estimate them into their input as a cache: they tell a result from its
             // input, not a change in place.
-            for (const CQNLPt& p : list->m_Points) {
-                const float n[3] = {p.nx, p.ny, p.nz};
-                held.normals = Fnv1a(reinterpret_cast<const char*>(n), sizeof n, held.normals);
-            }
+            for (const CQNLPt& p : list->m_Points)
+                for (float c : {p.nx, p.ny, p.nz})
+                    normals.AddValue(c);
         } else if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
             held.points = mesh->GetNumPoints();
             held.triangles = mesh->GetNumTriangles();
             hashPoints(mesh->m_Points);
             for (const CQNLMeshTri& t : mesh->m_Triangles)
-                held.content = Fnv1a(reinterpret_cast<const char*>(t.v), sizeof t.v, held.content);
+                content.Add(t.v, sizeof t.v);
         }
+        held.content = content.Value();
+        held.normals = normals.Value();
         return held;
     }
     std::vector<Held> Holding()
