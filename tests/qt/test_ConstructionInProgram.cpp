@@ -74,6 +74,27 @@ void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, c
     ASSERT_EQ(QnlActiveElement(), &clasp) << "the clasp dialog is back";
 }
 
+// The scene fitted into the left view and seen from below (the teeth of the model face the
+// viewer).
+void ShowFromBelow(CQNLDoc& doc, CQNLView& view)
+{
+    doc.UpdateAllViews(0);
+    view.m_OpenGLFunc.SetBottomView();
+    view.Redraw();
+    QApplication::processEvents();
+}
+
+// Whether a drag changed the line: another point count, or a point moved across the view.
+bool LineMoved(const CObjPtCloud& before, const CObjPtCloud& after)
+{
+    if (before.GetNumPoints() != after.GetNumPoints())
+        return true;
+    for (size_t i = 0; i < before.m_Points.size(); ++i)
+        if (before.m_Points[i].x != after.m_Points[i].x || before.m_Points[i].y != after.m_Points[i].y)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
@@ -102,10 +123,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
+    ShowFromBelow(doc, *view);
 
     // ---- A clasp around a cusp of the left half --------------------------------------------
     ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
@@ -147,10 +165,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     for (int step = 1; step <= 4; ++step)
         MoveTo(pane, grip + QPoint(0, 3 * step), Qt::LeftButton);
     SendMouse(pane, QEvent::MouseButtonRelease, grip + QPoint(0, 12), Qt::LeftButton, Qt::NoButton);
-    bool moved = before.GetNumPoints() != clasp->m_Contour.GetNumPoints();
-    for (size_t i = 0; !moved && i < before.m_Points.size(); ++i)
-        moved = before.m_Points[i].x != clasp->m_Contour.m_Points[i].x || before.m_Points[i].y != clasp->m_Contour.m_Points[i].y;
-    EXPECT_TRUE(moved) << "the drag changed the contour";
+    EXPECT_TRUE(LineMoved(before, clasp->m_Contour)) << "the drag changed the contour";
     EXPECT_GT(element->GetNumTriangles(), 500);
 
     // The occlusion display from the Analysis menu, one Enter, and off again.
@@ -290,10 +305,6 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
     // The nearest pixel distance of the contour to the window point.
     auto reach = [view](const CObjPtCloud& contour, QPoint at) {
         double best = 1e9;
@@ -308,10 +319,7 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
     const CQNLPt cusp = CuspIn(*model, m[0], m[0] + 0.4f * (m[1] - m[0]));
     for (const char* entry : {"Clasp", "Lower Base", "Connector"}) {
         SCOPED_TRACE(entry);
-        doc.UpdateAllViews(0);
-        view->m_OpenGLFunc.SetBottomView();
-        view->Redraw();
-        QApplication::processEvents();
+        ShowFromBelow(doc, *view);
         ASSERT_TRUE(run.Choose(entry, "&Construction"));
         QApplication::processEvents();
         auto* dlg = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
@@ -343,11 +351,7 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
             for (int step = 1; step <= 4; ++step)
                 MoveTo(pane, grip + across * step / 4, Qt::LeftButton);
             SendMouse(pane, QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
-            bool moved = before.GetNumPoints() != dlg->m_Contour.GetNumPoints();
-            for (size_t i = 0; !moved && i < before.m_Points.size(); ++i)
-                moved = before.m_Points[i].x != dlg->m_Contour.m_Points[i].x ||
-                        before.m_Points[i].y != dlg->m_Contour.m_Points[i].y;
-            EXPECT_TRUE(moved) << "the drag moved the line";
+            EXPECT_TRUE(LineMoved(before, dlg->m_Contour)) << "the drag moved the line";
             EXPECT_LE(reach(dlg->m_Contour, release), 6.0) << "the line follows the pointer";
         }
         QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDCANCEL), Qt::LeftButton);
