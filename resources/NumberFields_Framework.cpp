@@ -170,7 +170,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(182, 1093), Whole(182, 1089, 1.0, kSamplesMax), Count(182, 1094), Iterations(182, 1190, 100000.0),
         Factor(204, 1093), Whole(204, 1089, 1.0, kSamplesMax), Count(204, 1094), Range(204, 1190, kTiny, 100.0),
         Factor(204, 1090),
-        Factor(354, 1093), Whole(354, 1089, 1.0, kSamplesMax), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
+        Factor(354, 1093), Whole(354, 1089, 1.0, kSamplesMax), Whole(354, 1094, 1.0, 1000000.0),
+        Range(354, 1190, kTiny, 100.0),
         // 326 Compare With Nominal: the largest distance checked.
         Length(326, 1017, 100.0),
         // 338 Slice Objects: the neighbourhood.
@@ -234,10 +235,11 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(376, 1137, 1.0, kCountMax),
         // 381 CT-Options: threshold in %, neighbourhood 0 to 100 cubes, calibration.
         Range(381, 1394, 0.0, 100.0), Whole(381, 1392, 0.0, 100.0), Range(381, 1393, 0.0, 100.0),
-        // 289 Build 2D Pointcloud, 380 Build 3D Mesh: threshold in %; skipping (0:
-        // automatic), reduction, block and buffer sizes.
+        // 289 Build 2D Pointcloud, 380 Build 3D Mesh: threshold in %; the steps through the
+        // pixels and slices from 1 (a step below 1 would divide the slice range by zero or walk
+        // it backwards), reduction, block and buffer sizes.
         Range(289, 1017, -100.0, 200.0),
-        Range(380, 1017, -100.0, 200.0), Whole(380, 1394, 0.0, 1000.0), Whole(380, 1396, 0.0, 1000.0),
+        Range(380, 1017, -100.0, 200.0), Whole(380, 1394, 1.0, 1000.0), Whole(380, 1396, 1.0, 1000.0),
         Range(380, 1424, 0.0, kLengthMax), Range(380, 1425, -1.0, 1000.0), Range(380, 1184, 0.0, 1.0),
         Count(380, 1185), Count(380, 1189),
         // 407 Optimize Contour: radii and distances in pixel sizes, thresholds, the
@@ -326,7 +328,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         OneValue("Re-Fill Connector", kTiny, 10000.0),
         OneValue("Mesh Slices (Vusk)", 4.0, 3600.0),
         OneValue("Interpolate Cloud", kTiny, 5.0),
-        OneValue("Meshing", kTiny, kFactorMax),
+        // Meshing's search radius: below one average point distance a point finds no
+        // neighbours, far above twenty the tangent plane no longer fits the surface.
+        OneValue("Meshing", 1.0, kFactorMax),
     };
     return fields;
 }
