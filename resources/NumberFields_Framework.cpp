@@ -279,8 +279,10 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(353, 1375, -2147483648.0, 2147483647.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
         {429, 1017, -0.5, 0.5, false, kNumberBetween}, {484, 1017, -0.5, 0.5, false, kNumberBetween},
-        // 444 Create IO Curve: the half line angle.
-        Range(444, 1598, 0.0, 90.0),
+        // 444 Create IO Curve: the line length from 0 (no legs) and the circle radius above 0,
+        // up to a metre (a curve that would still get too many points is refused by the tool),
+        // the half line angle 0 to 180 degrees (90 and more: no arc, the legs only).
+        Range(444, 1597, 0.0, 1000.0), Range(444, 1598, 0.0, 180.0), Length(444, 1599, 1000.0),
         // 480 Scan Simulation: field, image resolution, frustum, hit angle, depth.
         Range(480, 1619, 0.1, 100.0), Range(480, 1482, 0.1, 100.0), Whole(480, 1483, 1.0, 4096.0),
         Whole(480, 1484, 1.0, 4096.0), Range(480, 1485, 0.0, 89.0), Range(480, 1383, 0.0, 180.0),
@@ -356,8 +358,6 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {493, 1021, "Open Order: the date searched for, a text"},
         {493, 1024, "Open Order: the comment, a text"},
         {359, 1288, "Options: the reference file, a path"},
-        {444, 1597, "Create IO Curve: the line length, refused by the tool when the curve would get too many points"},
-        {444, 1599, "Create IO Curve: the circle radius, refused by the tool when the curve would get too many points"},
         {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
         {422, 1510, "Rotation: the angle, 0 to 360, checked by the tool with its own messages"},
         {422, 1511, "Rotation: the custom centre's x, a number, checked by the tool"},
