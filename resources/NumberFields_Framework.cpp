@@ -102,9 +102,12 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // part), tolerance (below 0 no reduction), largest hole in mm².
         Factor(393, 1330), Whole(393, 1284, 0.0, 3.0), Whole(393, 1288, -1.0, kCountMax), Range(393, 1424, -1.0, kLengthMax),
         Range(393, 1425, 0.0, 10000.0),
-        // 371 Mesh Cloud / Find Border / Patch Mesh: search radius, angle, relative radius
-        // (below 0 off).
-        Factor(371, 1359), Range(371, 1380, 0.0, 180.0), Range(371, 1360, -1.0, kFactorMax),
+        // 371 Mesh Cloud / Find Border / Patch Mesh: the search radius from one average point
+        // distance (a shorter one reaches no neighbour: no triangle and no border), the largest
+        // angle of a new triangle at its base edge from 90 degrees (the right triangles of a
+        // regular sampling need 90 at the base; below it the front stops at its first edges),
+        // relative radius (below 0 off).
+        Range(371, 1359, 1.0, kFactorMax), Range(371, 1380, 90.0, 180.0), Range(371, 1360, -1.0, kFactorMax),
         // 436 Mesh Subtraction: difference, normal difference, smallest part.
         Length(436, 1462), Range(436, 1464, 0.0, 180.0), Count(436, 1466),
         // 471 Trevo Offset: the percentage of the offset, the transition, the wall.
@@ -142,11 +145,13 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 183 Mesh Points Using Normals: cube, distance and plane radius in mm.
         Range(183, 1080, 0.01, kLengthMax), Length(183, 1081), Length(183, 1079),
         // 230 Mesh Unstructured Points: Riemann, plane, cube and projection radius (cube and
-        // projection 0 to 1000 average point distances), the smoothing.
-        Factor(230, 1082), Factor(230, 1079), Range(230, 1080, 0.0, 1000.0), Range(230, 1081, 0.0, 1000.0),
+        // projection up to 1000 average point distances), the smoothing; 355 Mesh Points: cube
+        // and projection radius. A cube from half an average point distance (finer cubes only
+        // split the space between the points, and a cube of 0.001 of it asked for gigabytes on a
+        // patch of a scan), a projection radius from one (a shorter one reaches no neighbour).
+        Factor(230, 1082), Factor(230, 1079), Range(230, 1080, 0.5, 1000.0), Range(230, 1081, 1.0, 1000.0),
         Range(230, 1083, 0.0, 1.0),
-        // 355 Mesh Points: cube and projection radius 0 to 1000 average point distances.
-        Range(355, 1080, 0.0, 1000.0), Range(355, 1081, 0.0, 1000.0),
+        Range(355, 1080, 0.5, 1000.0), Range(355, 1081, 1.0, 1000.0),
         // 363 Quadric Filter: search radius and largest distance.
         Factor(363, 1182), Factor(363, 1183),
         // 386 Clip Mesh: the plane's centre and normal.
@@ -178,8 +183,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(338, 1086),
         // 409 Detect Line: initial and grow radius, deviation, fewest points.
         Factor(409, 1461), Factor(409, 1458), Factor(409, 1459), Count(409, 1460),
-        // 276 Automated Cylinder Detection: the search radius (0: from the cloud).
-        Range(276, 1259, 0.0, kFactorMax),
+        // 276 Automated Cylinder Detection: the search radius in average point distances, above
+        // 0 (a radius of 0 finds no neighbours and so no cylinder).
+        Factor(276, 1259),
         // 285 Detect Cylinder Using Picked Point: radii, deviation, angle.
         Factor(285, 1245), Factor(285, 1248), Factor(285, 1250), Range(285, 1253, 0.0, 180.0),
         // 286 Detect Cylinder Using Nominal Cylinder: the search radius.
@@ -235,11 +241,10 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(376, 1137, 1.0, kCountMax),
         // 381 CT-Options: threshold in %, neighbourhood 0 to 100 cubes, calibration.
         Range(381, 1394, 0.0, 100.0), Whole(381, 1392, 0.0, 100.0), Range(381, 1393, 0.0, 100.0),
-        // 289 Build 2D Pointcloud, 380 Build 3D Mesh: threshold in %; the steps through the
-        // pixels and slices from 1 (a step below 1 would divide the slice range by zero or walk
-        // it backwards), reduction, block and buffer sizes.
+        // 289 Build 2D Pointcloud, 380 Build 3D Mesh: threshold in %; skipping (0:
+        // automatic), reduction, block and buffer sizes.
         Range(289, 1017, -100.0, 200.0),
-        Range(380, 1017, -100.0, 200.0), Whole(380, 1394, 1.0, 1000.0), Whole(380, 1396, 1.0, 1000.0),
+        Range(380, 1017, -100.0, 200.0), Whole(380, 1394, 0.0, 1000.0), Whole(380, 1396, 0.0, 1000.0),
         Range(380, 1424, 0.0, kLengthMax), Range(380, 1425, -1.0, 1000.0), Range(380, 1184, 0.0, 1.0),
         Count(380, 1185), Count(380, 1189),
         // 407 Optimize Contour: radii and distances in pixel sizes, thresholds, the

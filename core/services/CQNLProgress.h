@@ -20,6 +20,10 @@ public:
             return false;
         return ShowProgressChange(value);
     }
+    // Keeps the windows painted and answers true when ESC was pressed, without moving the bar:
+    // for a long step between two values of its bar (one per mille of a million iterations is
+    // a thousand of them). False at once while switched off and inside a parallel region.
+    bool CheckEsc();
     // Puts the text into a status-bar pane: 0 the message pane, 1 the hint pane of a tool.
     void SetStatusText(const std::string& text, int pane);
 
