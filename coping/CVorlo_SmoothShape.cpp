@@ -162,7 +162,7 @@ int CVorlo_SmoothShape::SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* referen
     for (int it = 0; it < iterations; ++it) {
         // A typed count may ask for hours of work: ESC is looked for after every iteration.
         if (it > 0 && (esc || QnlProgress().CheckEsc())) {
-            QnlProgress().SetProgress(0);
+            QnlProgress().Empty();
             return kQnlStopped;
         }
         cycle.Before(it, A);

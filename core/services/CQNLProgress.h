@@ -24,6 +24,10 @@ public:
     // for a long step between two values of its bar (one per mille of a million iterations is
     // a thousand of them). False at once while switched off and inside a parallel region.
     bool CheckEsc();
+    // Empties the bar at the end of a command, also after a step that drove it past this
+    // service (the last value recorded here is then not what the bar shows). Nothing is left to
+    // stop, so no key is looked at; inside a parallel region it touches nothing.
+    void Empty();
     // Puts the text into a status-bar pane: 0 the message pane, 1 the hint pane of a tool.
     void SetStatusText(const std::string& text, int pane);
 

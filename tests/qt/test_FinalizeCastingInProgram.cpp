@@ -244,9 +244,10 @@ TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinali
     QApplication::processEvents();
     EXPECT_EQ(QnlActiveElement(), nullptr);
     EXPECT_TRUE(log.Has("Removed a loose fragment of ")) << log.Text();
-    EXPECT_TRUE(log.Has("beside FinalConstruction: it holds no element and is below 5.0 mm3")) << log.Text();
-    const std::regex parts("The casting is 2 separate parts:\n    Part 1 \\(blue\\): FinalConstruction\n"
-                           "    Part 2 \\(red\\): no element, a piece of 3[0-9]\\.[0-9] mm3 next to FinalConstruction\n"
+    EXPECT_TRUE(log.Has("beside FinalConstruction (CastConst): it holds no element and is below 5.0 mm3")) << log.Text();
+    // The casting was finalized before: the piece apart is named as its piece.
+    const std::regex parts("The casting is 2 separate parts:\n    Part 1 \\(blue\\): FinalConstruction \\(CastConst\\)\n"
+                           "    Part 2 \\(red\\): a piece of 3[0-9]\\.[0-9] mm3 of the finalized casting\n"
                            "The view shows each part in its colour\\.\n[\\s\\S]*");
     EXPECT_TRUE(std::regex_match(told, parts)) << told;
     EXPECT_TRUE(PartRed(shown)) << "the view showed the separate part in red: " << shown.name().toStdString();
@@ -268,4 +269,42 @@ TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinali
     ASSERT_TRUE(run.Choose("Export Casting"));
     QApplication::processEvents();
     EXPECT_EQ(exportTold.substr(0, exportTold.find("\n\n")), told.substr(0, told.find("\n\n")));
+}
+
+// Edit Contact Points shares Finalize Casting's dialog: its undo step is still named for the
+// command the user chose: after OK the Edit menu offers "Undo Edit Contact Points", and that
+// entry gives the element back.
+TEST_F(FinalizeCastingInProgram, EditContactPointsIsUndoneUnderItsOwnName)
+{
+    Start("contact-points");
+    if (HasFatalFailure())
+        return;
+    CProgramRun& run = *this->run;
+    CObjTriMesh* added = casting.release();
+    AddCasting(run, added);
+    if (HasFatalFailure())
+        return;
+    const int castingId = added->GetId();
+    // The text of the Edit menu's undo entry as the opened menu shows it.
+    auto undoEntry = [&run]() -> std::string {
+        for (QAction* top : run.window->menuBar()->actions())
+            if (top->text() == "&Edit") {
+                emit top->menu()->aboutToShow();
+                for (QAction* action : top->menu()->actions())
+                    if (action->text().startsWith("Undo"))
+                        return action->text().section('\t', 0, 0).toStdString();
+            }
+        return "";
+    };
+    ASSERT_TRUE(run.Choose("Edit Contact Points", "F&inishing"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CQNLMeshModellingDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr);
+    QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(undoEntry(), "Undo Edit Contact Points");
+    ASSERT_TRUE(run.Choose("Undo Edit Contact Points", "&Edit"));
+    QApplication::processEvents();
+    EXPECT_NE(run.Doc().m_Objects.FindById(castingId), nullptr) << "the element is back";
 }

@@ -122,7 +122,10 @@ TEST_F(MeshModelling, BothModesOpenOnTheLoneElementInOneUndoStep)
         unsigned command;
         const char* title;
         bool penetrationShown;
-    } modes[] = {{33648, "Finalize Casting", false}, {33691, "Contact Points", true}};
+        // The undo step is named for the command chosen, not for the shared caption.
+        const char* undo;
+    } modes[] = {{33648, "Finalize Casting", false, "Undo Finalize Casting\tCtrl+Z"},
+                 {33691, "Contact Points", true, "Undo Edit Contact Points\tCtrl+Z"}};
     int heights[2] = {0, 0};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.title);
@@ -143,7 +146,7 @@ TEST_F(MeshModelling, BothModesOpenOnTheLoneElementInOneUndoStep)
         EXPECT_EQ(tool->IsDlgItemEnabled(IDC_MM_STEP_BACK), false);
         std::string undo;
         EXPECT_TRUE(Doc().OnUpdateUndo(undo));
-        EXPECT_EQ(undo, "Undo Finalize Casting\tCtrl+Z");
+        EXPECT_EQ(undo, m.undo);
         // The working mesh stands in the element's place with its name and group.
         EXPECT_EQ(Doc().m_Objects.FindById(elementId), nullptr);
         CObjTriMesh* working = tool->m_pWorkingMesh;
@@ -524,10 +527,10 @@ TEST_F(MeshModelling, ACastingOfSeparatePiecesIsNeverPassedOnSilently)
             ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
             const std::string& text = HeadlessUI().m_Messages[0];
             EXPECT_EQ(text.rfind("The casting is 2 separate parts:\n", 0), 0u) << text;
-            const bool claspFirst = text.find("Part 1 (blue): Clasp\n") != std::string::npos;
-            EXPECT_NE(text.find(claspFirst ? "Part 2 (red): Upper Base\n" : "Part 1 (blue): Upper Base\n"), std::string::npos)
+            const bool claspFirst = text.find("Part 1 (blue): Clasp (CastConst)\n") != std::string::npos;
+            EXPECT_NE(text.find(claspFirst ? "Part 2 (red): Upper Base (CastConst)\n" : "Part 1 (blue): Upper Base (CastConst)\n"), std::string::npos)
                 << text;
-            EXPECT_NE(text.find(claspFirst ? "Part 1 (blue): Clasp\n" : "Part 2 (red): Clasp\n"), std::string::npos) << text;
+            EXPECT_NE(text.find(claspFirst ? "Part 1 (blue): Clasp (CastConst)\n" : "Part 2 (red): Clasp (CastConst)\n"), std::string::npos) << text;
             EXPECT_NE(text.find("Finalize the casting in separate parts anyway?"), std::string::npos);
             EXPECT_EQ(HeadlessUI().m_MessageTypes[0] & 0xF, static_cast<unsigned>(MB_YESNO));
             EXPECT_EQ(Tool(), tool) << "No goes back to the open tool";
