@@ -99,9 +99,12 @@ public:
     // ---- Order archive and autosave (CCastIO_OrderArchive.cpp) ---------------------------
     // Saves the document as the order's archive (named "%lu.zvc" from the current time at the
     // first save; the name stays in the order record whatever follows) and adds or updates the
-    // order's index record. 0, or -1 when the archive or the index could not be written; an
-    // object that the order reader would refuse is named in m_Refusal and nothing is written.
+    // order's index record. 0; -1 when the archive could not be written (an object that the
+    // order reader would refuse is named in m_Refusal and nothing is written); or
+    // kSavedWithoutIndex when the archive was written but the index was not, with m_Refusal
+    // saying so (the next start lists the archive again).
     int SaveOrder();
+    static constexpr int kSavedWithoutIndex = 1;
     // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
     // order's archive file name; the index is not touched. A document without objects writes
     // nothing. 0 or -1 (m_Refusal as for SaveOrder).
