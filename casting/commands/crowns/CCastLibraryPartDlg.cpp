@@ -483,5 +483,5 @@ void CCastLibraryPartDlg::PostNcDestroy()
         m_pDoc->UpdateAllViews(1);
     }
     m_bStepStarted = false;
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }
