@@ -405,3 +405,8 @@ void CCastLibraryPartDlg::PostNcDestroy()
     m_bStepStarted = false;
     CInteractionDlg::PostNcDestroy();
 }
+
+std::string CastLibraryPartTexts::PartMissing(const char* part, const std::string& fault)
+{
+    return fault.empty() ? StrFormat(kPartMissing, part) : fault;
+}

@@ -139,7 +139,9 @@ inline constexpr const char* kImportFailed = "Error importing geometry!";
 inline constexpr const char* kImportTooLarge =
     "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
     "triangles.";
-// A library part that the archive does not hold or cannot give (the preview would stay empty).
+// A library part that the archive does not hold or cannot give (the preview would stay empty):
+// the reader's fault (the archive's path and what is missing), else this text.
 inline constexpr const char* kPartMissing =
     "The library part \"%s\" could not be read from the library archive \"SurfData.bin\".";
+std::string PartMissing(const char* part, const std::string& fault);
 } // namespace CastLibraryPartTexts
