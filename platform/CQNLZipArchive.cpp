@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -206,18 +207,25 @@ CQNLZipReader::~CQNLZipReader()
 bool CQNLZipReader::Open(const std::string& path, const std::string& password)
 {
     Close();
+    m_Error.clear();
     m_pZip = unzOpen64(path.c_str());
-    if (!m_pZip)
+    if (!m_pZip) {
+        m_Error = "is missing or no zip archive";
         return false;
+    }
     m_Password = password;
-    for (int status = unzGoToFirstFile(m_pZip); status == UNZ_OK; status = unzGoToNextFile(m_pZip)) {
+    unz_global_info64 global{};
+    std::ifstream file(path, std::ios::binary);
+    bool whole = unzGetGlobalInfo64(m_pZip, &global) == UNZ_OK && file.good();
+    int status = whole ? unzGoToFirstFile(m_pZip) : UNZ_BADZIPFILE;
+    for (; whole && status == UNZ_OK; status = unzGoToNextFile(m_pZip)) {
         unz_file_info64 info{};
         char name[1024];
         unz64_file_pos pos{};
         if (unzGetCurrentFileInfo64(m_pZip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK ||
             info.size_filename >= sizeof(name) || unzGetFilePos64(m_pZip, &pos) != UNZ_OK) {
-            Close();
-            return false;
+            whole = false;
+            break;
         }
         Entry entry;
         entry.name.assign(name, info.size_filename);
@@ -229,9 +237,37 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
         entry.flag = info.flag;
         entry.dosDate = info.dosDate;
         entry.method = static_cast<int>(info.compression_method);
+        whole = LocalNameMatches(file, entry.name);
         m_Entries.push_back(std::move(entry));
     }
+    // The walk ends only at the end of the list, with as many entries as the end record counts:
+    // an entry that cannot be read, or a list shorter than the record, is a damaged directory,
+    // never a shorter archive.
+    if (!whole || status != UNZ_END_OF_LIST_OF_FILE || m_Entries.size() != global.number_entry) {
+        Close();
+        m_Error = "has a damaged directory";
+        return false;
+    }
     return true;
+}
+
+bool CQNLZipReader::LocalNameMatches(std::ifstream& file, const std::string& name)
+{
+    // The entry's local header ends with its name and extra field just before the data; the
+    // name there must be the directory's (a changed byte in a directory name would otherwise
+    // make the entry another one).
+    if (unzOpenCurrentFile2(m_pZip, nullptr, nullptr, 1) != UNZ_OK)
+        return false;
+    const ZPOS64_T data = unzGetCurrentFileZStreamPos64(m_pZip);
+    const int extra = unzGetLocalExtrafield(m_pZip, nullptr, 0);
+    unzCloseCurrentFile(m_pZip);
+    if (extra < 0 || data < static_cast<ZPOS64_T>(extra) + name.size())
+        return false;
+    std::string local(name.size(), '\0');
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(data - static_cast<ZPOS64_T>(extra) - name.size()));
+    file.read(local.data(), static_cast<std::streamsize>(local.size()));
+    return file.good() && local == name;
 }
 
 void CQNLZipReader::Close()

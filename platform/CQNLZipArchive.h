@@ -9,6 +9,7 @@
 // table with the wrong element size and so encrypts with wrong keys on 64-bit machines.
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,12 @@ public:
     CQNLZipReader(const CQNLZipReader&) = delete;
     CQNLZipReader& operator=(const CQNLZipReader&) = delete;
 
-    // Opens the archive and reads its directory. False when the file is missing or is not a
-    // readable zip archive.
+    // Opens the archive and reads its directory. False when the file is missing, is not a zip
+    // archive, or its directory is damaged: an entry that cannot be read, fewer entries than
+    // the end record counts, or a directory name that differs from its entry's local header.
+    // Error() then says which, to follow "The archive ".
     bool Open(const std::string& path, const std::string& password);
+    const std::string& Error() const { return m_Error; }
     void Close();
     const std::vector<Entry>& Entries() const { return m_Entries; }
     // Bounds of one extraction: the most bytes the entry may inflate to (what the caller's kind
@@ -72,7 +76,10 @@ public:
     bool WithinBounds(size_t index, uint64_t maxSize) const;
 
 private:
+    bool LocalNameMatches(std::ifstream& file, const std::string& name);
+
     void* m_pZip = nullptr;
     std::string m_Password;
+    std::string m_Error;
     std::vector<Entry> m_Entries;
 };

@@ -214,13 +214,15 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     CQNLZipReader zip;
     if (!zip.Open(path, OrderArchivePassword())) {
         if (m_pMonitor)
-            m_pMonitor->LogFormat("Order archive %s cannot be opened\n", path.c_str());
+            m_pMonitor->LogFormat("Order archive %s cannot be opened: the archive %s\n", path.c_str(),
+                                  zip.Error().c_str());
         return -1;
     }
     OrderRecord order = m_pDoc->m_Order;
     std::vector<CReadObject> objects;
     std::string ofn;
     bool ok = true;
+    bool hasRecord = false;
     std::vector<unsigned char> bytes;
     const std::vector<CQNLZipReader::Entry>& entries = zip.Entries();
     for (size_t i = 0; ok && i < entries.size(); ++i) {
@@ -245,6 +247,7 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             break;
         }
         CMemFile entry(std::move(bytes));
+        hasRecord = hasRecord || kind == -1;
         if (kind == -1)
             ok = ReadInfoEntry(entry, order);
         else if (kind == -2)
@@ -255,6 +258,13 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             m_pMonitor->LogFormat("Order archive %s: entry %s is damaged\n", path.c_str(), entries[i].name.c_str());
     }
     zip.Close();
+    // Every archive the program writes holds the order record "Info": one without it is damaged
+    // or foreign, and opening it would leave the order with an empty Job-ID for its next save.
+    if (ok && !hasRecord) {
+        if (m_pMonitor)
+            m_pMonitor->LogFormat("Order archive %s holds no order record\n", path.c_str());
+        ok = false;
+    }
     // An archive without objects is no order the program wrote with work in it (a damaged or
     // foreign file): taken as an empty order, its next save would replace the archive by nothing.
     if (ok && objects.empty()) {

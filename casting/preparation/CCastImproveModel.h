@@ -36,6 +36,8 @@ public:
     // transform). 0, or a negative code with the scan unchanged.
     int RegisterScanToModel(CObjTriMesh* scan, CObjTriMesh* model, CObjPtCloud* scanPicks, CObjPtCloud* modelPicks);
     // out = the model with the registered scan meshed in around the picked crowns. 0 or -1.
+    // A coloured model keeps its vertex colours; the merged part takes the scan's colours, or
+    // the model's most common colour when the scan has none.
     int DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCloud* modelPicks, CObjTriMesh* out);
     // out = the model whose gingiva region is replaced by the mask (two borders: the outer one
     // joined to the model, the inner one to the crowns). 0 or -1 (out then partial).

@@ -2,6 +2,7 @@
 // gingiva mask put in place of the model's gingiva region.
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "casting/preparation/CCastImproveModel.h"
@@ -95,6 +96,23 @@ int SplitAtMask(CQNLClipMesh& clip, CObjTriMesh* mesh, CObjPtCloud* curve, float
     return 0;
 }
 
+// The colour most of the mesh's vertices have (the ground the markings are painted on); the
+// smallest such colour when several are as common.
+int MostCommonColour(const CObjTriMesh& mesh)
+{
+    std::map<int, size_t> counts;
+    for (const CQNLPt& p : mesh.m_Points)
+        ++counts[p.colour];
+    int best = 0;
+    size_t most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            best = colour;
+        }
+    return best;
+}
+
 } // namespace
 
 void CCastImproveModel::CutSeamBand(CObjTriMesh* model, CObjPtCloud* seam, CObjTriMesh* out)
@@ -166,6 +184,12 @@ int CCastImproveModel::DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCl
         CObjPtCloud vertices;
         CQNLEditFunc().CopyMeshVerticesToPtCloud(scan, &vertices);
         TransferColors(&samples, &vertices, 2.0f);
+    } else if (model->m_bVertexColors) {
+        // An uncoloured scan: the merged part takes the model's ground colour, so that the
+        // model keeps its colours (the pencil markings) and the new part marks nothing.
+        const int ground = MostCommonColour(*model);
+        for (CQNLPt& p : samples.m_Points)
+            p.colour = ground;
     }
     CQNLMeshingUC mesher;
     mesher.m_nProgressStart = 0;
@@ -175,7 +199,7 @@ int CCastImproveModel::DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCl
         return -1;
     SmoothSeam(out, &seam);
     CQNLMeshFunc().RemoveSmallParts(out, out, -1);
-    out->m_bVertexColors = model->m_bVertexColors && scan->m_bVertexColors;
+    out->m_bVertexColors = model->m_bVertexColors;
     out->CalcBoundingBox();
     out->CalcNormals();
     m_pMonitor->LogElapsed(timer, "DoMerging");

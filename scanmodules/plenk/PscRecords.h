@@ -2,6 +2,7 @@
 // The 28-byte point record of the ".psc" point files (position and normal as float32, the
 // point's int value) and a reader that streams a file's records in chunks.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -65,11 +66,21 @@ public:
                m_File.GetLength() >= 4 + kRecordBytes * static_cast<uint64_t>(m_nCount);
     }
     size_t Count() const { return static_cast<size_t>(m_nCount); }
-    // The next n records into the buffer; false at a short read.
+    // The next n records into the buffer; false at a short read or when a record's position
+    // or normal holds a value that is not a finite number (no point any step may take).
     bool Next(size_t n, std::vector<unsigned char>& buffer)
     {
         buffer.resize(n * kRecordBytes);
-        return m_File.Read(buffer.data(), buffer.size()) == buffer.size();
+        if (m_File.Read(buffer.data(), buffer.size()) != buffer.size())
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            float values[6];
+            std::memcpy(values, &buffer[i * kRecordBytes], sizeof(values));
+            for (float v : values)
+                if (!std::isfinite(v))
+                    return false;
+        }
+        return true;
     }
 
 private:

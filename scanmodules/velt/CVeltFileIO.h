@@ -30,10 +30,14 @@ public:
     // D = diag(-1, 1, 1), so that p' = R p + t. -1 (with a message, nothing appended) when the
     // file cannot be opened or its header does not fit the file: W or H negative, K below 3 or
     // above kMaxFloatsPerPixel, or fewer bytes than the header announces (a size beyond 64 bits
-    // included). Scan id and point states are packed in unsigned arithmetic (QnlPackGridPosition).
+    // included), a grid wider than kMaxGridWidth or higher than kMaxGridHeight (the scan id
+    // cannot hold it), a pose value that is not a finite number, or a pixel that is not empty
+    // (z <= 0) with a value that is not a finite number. Scan id and point states are packed in
+    // unsigned arithmetic (QnlPackGridPosition).
     int ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* translation, float* rotation);
-    // Appends the ".3dv" scan to cloud; -1 when the file cannot be opened, a line is missing or
-    // a line does not start with three numbers.
+    // Appends the ".3dv" scan to cloud; -1 when the file cannot be opened, a line is missing,
+    // a line does not start with three numbers, or a pixel that is not empty holds a value that
+    // is not a finite number ("inf", "nan", "1e999").
     int ReadTextScan(std::string path, CObjPtCloud* cloud);
 
     // Size of the ".3d" header in bytes.
@@ -42,4 +46,7 @@ public:
     // values of a scanner take a dozen; a larger K is no scan (and would size the record buffer
     // by the file's word alone).
     static constexpr int kMaxFloatsPerPixel = 64;
+    // The largest grid the scan id (height x 65536 + width, a positive int) holds.
+    static constexpr int kMaxGridWidth = 65535;
+    static constexpr int kMaxGridHeight = 32767;
 };

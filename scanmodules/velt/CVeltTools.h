@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/QnlSizeProduct.h"
 #include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
@@ -60,13 +61,13 @@ public:
     int TiltRotToDirection(int tilt, int rotation, float* direction);
     // The position of a unit direction: rotation from its horizontal part (clockwise from +x
     // seen from above, 0 .. 359), tilt its elevation, both rounded half away from zero. -1 with
-    // the outputs unwritten when the direction has no horizontal part.
+    // the outputs unwritten when the direction has no horizontal part or is not a finite vector.
     int DirectionToTiltRot(const float* direction, int& tilt, int& rotation);
     // DirectionToTiltRot of the image of the z axis (third column of R); always 0, the outputs
     // unwritten when that column is vertical.
     int TrafoToTiltRot(const float* R, int& tilt, int& rotation);
     // The scan id that holds the position, and the position held in a scan id.
-    static int PackPosition(int tilt, int rotation) { return rotation * 65536 + (tilt & 0xFFFF); }
+    static int PackPosition(int tilt, int rotation) { return QnlPackGridPosition(tilt & 0xFFFF, rotation); }
     static void UnpackPosition(int scanId, int& tilt, int& rotation);
 
     // Commands 33145 and 33162: each selected point list or mesh in turn is moved by a "*.bin"

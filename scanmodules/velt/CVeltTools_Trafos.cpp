@@ -161,6 +161,9 @@ int CVeltTools::TiltRotToDirection(int tilt, int rotation, float* direction)
 
 int CVeltTools::DirectionToTiltRot(const float* direction, int& tilt, int& rotation)
 {
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(direction[k]))
+            return -1;
     float hx = direction[0], hy = direction[1], hz = 0.0f;
     if (m_pMath->Normalize(hx, hy, hz) != 0)
         return -1;

@@ -184,6 +184,7 @@ TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
         CCastIO::BuildObjectEntry(bytes, mesh.get());
         entries.emplace_back("37Object" + std::to_string(entries.size()), bytes);
     }
+    entries.emplace_back("Info", InfoEntry("00001", "Ids", 1));
     WriteArchive(InFolder("ids.zvc"), entries);
     std::string ofn;
     ASSERT_EQ(CCastIO().OpenOrderArchive(InFolder("ids.zvc"), ofn), 0);
@@ -320,7 +321,7 @@ TEST_F(OrderArchiveTest, DamagedEntryFailsTheWholeReadAndLeavesTheDocumentAlone)
         EXPECT_EQ(Doc().m_Order.m_Patient, "Before");
     }
     // The same archive with the good entry alone reads.
-    WriteArchive(InFolder("bad.zvc"), {{"37Object0", good}});
+    WriteArchive(InFolder("bad.zvc"), {{"37Object0", good}, {"Info", InfoEntry("00009", "After", 2)}});
     std::string ofn;
     EXPECT_EQ(CCastIO().OpenOrderArchive(InFolder("bad.zvc"), ofn), 0);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 2);

@@ -208,16 +208,27 @@ TEST_F(TelCrownWizard, CancelAsksAndRemovesEveryWorkObject)
     CCastTelCrownWizardDlg* dlg = OffsetCrownOnPage2();
     ASSERT_NE(dlg, nullptr);
     ASSERT_NE(Named("MinWallThickness"), nullptr);
-    // Escape never closes the wizard; No keeps it as it is.
+    // Escape in the dialog and in the view and the close box ask the same question; No keeps
+    // the wizard as it is.
+    const char question[] = "Do you really want to abort the construction?";
+    HeadlessUI().m_Answers.push_back(IDNO);
     EXPECT_TRUE(dlg->UserKey(VK_ESCAPE));
     ASSERT_EQ(QnlActiveElement(), dlg);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), question);
+    HeadlessUI().m_Answers.push_back(IDNO);
+    dlg->OnKeyDown(VK_ESCAPE, 1, 0);
+    ASSERT_EQ(QnlActiveElement(), dlg);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages().back(), question);
     HeadlessUI().m_Answers.push_back(IDNO);
     EXPECT_TRUE(dlg->UserClose());
     ASSERT_EQ(QnlActiveElement(), dlg);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages().back(), "Do you really want to abort the construction?");
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages().back(), question);
+    // Yes to Escape aborts.
     HeadlessUI().m_Answers.push_back(IDYES);
-    dlg->OnCancel();
+    EXPECT_TRUE(dlg->UserKey(VK_ESCAPE));
     ASSERT_EQ(QnlActiveElement(), nullptr);
     std::vector<std::string> after = Names();
     std::vector<std::string> expected = before;
@@ -333,13 +344,14 @@ TEST_F(TelCrownWizard, KeysOfTheDialog)
 {
     CCastTelCrownWizardDlg* dlg = OpenNew();
     ASSERT_NE(dlg, nullptr);
-    // Page Down acts like Next, Page Up like Back; Escape and Enter never close.
+    // Page Down acts like Next, Page Up like Back; Enter never closes, Escape asks first.
     EXPECT_TRUE(dlg->UserPreviewKey(VK_NEXT));
     EXPECT_EQ(dlg->m_nPage, 1);
     EXPECT_TRUE(dlg->UserPreviewKey(VK_PRIOR));
     EXPECT_EQ(dlg->m_nPage, 0);
     EXPECT_TRUE(dlg->UserPreviewKey(VK_PRIOR)) << "Back is disabled on page 0";
     EXPECT_EQ(dlg->m_nPage, 0);
+    HeadlessUI().m_Answers.push_back(IDNO);
     EXPECT_TRUE(dlg->UserKey(VK_ESCAPE));
     EXPECT_TRUE(dlg->UserKey(VK_RETURN));
     EXPECT_EQ(QnlActiveElement(), dlg);

@@ -2,6 +2,8 @@
 // reader answers 0 or -1 and never crashes, hangs or leaves half a result behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +109,24 @@ TEST_F(PlenkFileRobustness, BrokenAlignmentFilesAreReadOrRefusedWhole)
     // Both answers occur, so the mutations reach the reader's checks.
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 2000);
+
+    // A record whose position or normal is not a finite number refuses the file and its split.
+    for (int field = 0; field < 6; ++field)
+        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            std::string broken = good;
+            std::memcpy(&broken[4 + 28 * 17 + 4 * field], &bad, 4);
+            Write(Dir() / "nan.psc", broken);
+            CObjPtCloud read;
+            EXPECT_EQ(CPlenk_MainOOC::ReadPsc(Dir() / "nan.psc", &read), -1) << field << " " << bad;
+            EXPECT_EQ(read.GetNumPoints(), 0);
+            CPlenk_MainOOC ooc;
+            ASSERT_TRUE(ooc.MakeWorkFolder());
+            Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), broken);
+            std::vector<CPlenk_MainOOC::CoordIdx> records;
+            EXPECT_EQ(ooc.SplitMergeFile(records), -1) << field << " " << bad;
+            std::error_code ec;
+            fs::remove_all(ooc.GetWorkFolder(), ec);
+        }
 }
 
 TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
@@ -136,6 +156,9 @@ TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
             ++accepted;
             EXPECT_EQ(read.GetNumPoints(), header);
             EXPECT_GE(broken.size(), 4u + 28u * static_cast<size_t>(header));
+            for (const CQNLPt& p : read.m_Points)
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.nx) &&
+                            std::isfinite(p.ny) && std::isfinite(p.nz));
         } else {
             EXPECT_EQ(read.GetNumPoints(), 0);
         }
@@ -152,4 +175,22 @@ TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
     }
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 2000);
+
+    // A record whose position or normal is not a finite number refuses the file and its split.
+    for (int field = 0; field < 6; ++field)
+        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            std::string broken = good;
+            std::memcpy(&broken[4 + 28 * 17 + 4 * field], &bad, 4);
+            Write(Dir() / "nan.psc", broken);
+            CObjPtCloud read;
+            EXPECT_EQ(CPlenk_MainOOC::ReadPsc(Dir() / "nan.psc", &read), -1) << field << " " << bad;
+            EXPECT_EQ(read.GetNumPoints(), 0);
+            CPlenk_MainOOC ooc;
+            ASSERT_TRUE(ooc.MakeWorkFolder());
+            Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), broken);
+            std::vector<CPlenk_MainOOC::CoordIdx> records;
+            EXPECT_EQ(ooc.SplitMergeFile(records), -1) << field << " " << bad;
+            std::error_code ec;
+            fs::remove_all(ooc.GetWorkFolder(), ec);
+        }
 }

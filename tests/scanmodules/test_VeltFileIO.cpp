@@ -3,6 +3,7 @@
 // module options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "objects/CObjPtCloud.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "scanmodules/velt/CVeltFileIO.h"
+#include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/VeltOptions.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VeltScanFiles.h"
@@ -158,20 +160,70 @@ TEST_F(VeltFileIO, BinaryScanRefusesHeadersThatDoNotFitTheFile)
     EXPECT_EQ(cloud.GetNumPoints(), 0);
 }
 
-// Scan id and point states pack height and row into the upper 16 bits in unsigned arithmetic:
-// from a height of 32,768 they wrap into the sign bit (no signed overflow).
-TEST_F(VeltFileIO, BinaryScanPacksTallGridsWithoutOverflow)
+// The scan id (height x 65536 + width) is a positive int: the highest grid it holds is read,
+// one row more (or a wider grid) is refused instead of getting a negative id.
+TEST_F(VeltFileIO, BinaryScanRefusesGridsTheScanIdCannotHold)
 {
-    const int H = 32769;
-    std::vector<float> records(3 * H, 0.0f);
-    records[3 * (H - 1) + 2] = 1.0f; // only the last pixel is measured
+    const int H = CVeltFileIO::kMaxGridHeight;
+    std::vector<float> records(3 * (H + 1), 0.0f);
+    records[3 * (H - 1) + 2] = 1.0f; // only the last pixel of the highest grid is measured
     WriteScan(Path("tall.3d"), kIdentity, kIdentity, 1, H, 3, records);
     CObjPtCloud cloud;
     ASSERT_EQ(CVeltFileIO().ReadBinaryScan(Path("tall.3d"), &cloud, nullptr, nullptr), 0);
     ASSERT_EQ(cloud.GetNumPoints(), 1);
-    EXPECT_EQ(static_cast<uint32_t>(cloud.m_Points[0].state), 65536u * 32768u);
-    EXPECT_EQ(static_cast<uint32_t>(cloud.m_nScanId), 65536u * 32769u + 1u);
-    EXPECT_EQ(static_cast<uint32_t>(cloud.m_nScanId) >> 16, 32769u) << "the height is still in the upper half";
+    EXPECT_EQ(cloud.m_Points[0].state, 65536 * (H - 1));
+    EXPECT_EQ(cloud.m_nScanId, 65536 * H + 1);
+
+    for (const auto& [W, H2] : {std::pair{1, H + 1}, std::pair{CVeltFileIO::kMaxGridWidth + 1, 0}}) {
+        HeadlessUI().Reset();
+        WriteScan(Path("big.3d"), kIdentity, kIdentity, W, H2, 3, records);
+        CObjPtCloud big;
+        EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("big.3d"), &big, nullptr, nullptr), -1) << W << " x " << H2;
+        EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    }
+}
+
+// A pose or a measured pixel that is not a finite number is refused with the reader's message;
+// an empty pixel (z <= 0) may hold anything.
+TEST_F(VeltFileIO, BinaryScanRefusesPosesAndPointsThatAreNoNumbers)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* what;
+        int matrixEntry = -1; // entry of M (0..8) or T (9..11) replaced by value
+        double value = 0;
+        std::vector<float> pixel = {1, 2, 3};
+    };
+    const Case cases[] = {
+        {"NaN in the matrix", 4, nan},
+        {"infinite translation", 10, -inf},
+        {"a matrix entry beyond float", 0, 1e300},
+        {"infinite depth", -1, 0, {1, 2, HUGE_VALF}},
+        {"NaN depth", -1, 0, {1, 2, std::nanf("")}},
+        {"NaN x of a measured pixel", -1, 0, {std::nanf(""), 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessUI().Reset();
+        double M[9], T[3] = {0, 0, 0};
+        std::copy(kIdentity, kIdentity + 9, M);
+        if (c.matrixEntry >= 0)
+            (c.matrixEntry < 9 ? M[c.matrixEntry] : T[c.matrixEntry - 9]) = c.value;
+        WriteScan(Path("bad.3d"), M, T, 1, 1, 3, c.pixel);
+        CObjPtCloud cloud;
+        float t[3], R[9];
+        EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("bad.3d"), &cloud, t, R), -1);
+        EXPECT_EQ(cloud.GetNumPoints(), 0);
+        EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        // The import refuses it before the pose becomes the scan's position.
+        CObjPtCloud imported;
+        EXPECT_EQ(CVeltMain().ImportScan(Path("bad.3d"), "bad", &imported, 1), -1);
+    }
+    // An empty pixel with a NaN position is no point and no fault.
+    WriteScan(Path("empty.3d"), kIdentity, kIdentity, 2, 1, 3, {std::nanf(""), std::nanf(""), 0, 1, 2, 3});
+    CObjPtCloud cloud;
+    ASSERT_EQ(CVeltFileIO().ReadBinaryScan(Path("empty.3d"), &cloud, nullptr, nullptr), 0);
+    EXPECT_EQ(cloud.GetNumPoints(), 1);
 }
 
 // The text scan takes its grid size from the options: "%f %f %f %f," lines, three numbers
@@ -204,6 +256,13 @@ TEST_F(VeltFileIO, TextScanLinesInPixelOrder)
     EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("short.3dv"), &few), -1);
     CObjPtCloud none;
     EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("missing.3dv"), &none), -1);
+
+    // A measured pixel that is not a finite number fails the read ("1e999" reads as infinite).
+    for (const char* line : {"inf 2 3 1,", "1 1e999 3 1,", "1 2 nan 1,", "1 2 -inf,"}) {
+        WriteLines(Path("inf.3dv"), {"1 2 3 1,", line, "1 2 3", "1 2 3"});
+        CObjPtCloud cloud;
+        EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("inf.3dv"), &cloud), -1) << line;
+    }
 }
 
 // With the options never confirmed the grid is 0 x 0: no line is read.

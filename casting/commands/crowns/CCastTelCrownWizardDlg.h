@@ -134,7 +134,7 @@ public:
     // Shows and hides the work objects for the current page and refills m_PlotMeshes.
     void ShowStepObjects();
     // Keys while the dialog has the focus: the program's accelerators first, then Enter, Page
-    // Up, Page Down, Escape (swallowed), Delete and "I".
+    // Up, Page Down, Escape (the abort question of the close box), Delete and "I".
     bool PreTranslateKey(unsigned key) override;
 
     // ---- Members (declaration order of the wizard's data) -----------------------------------

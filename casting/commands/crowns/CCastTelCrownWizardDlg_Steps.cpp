@@ -570,6 +570,8 @@ bool CCastTelCrownWizardDlg::PreTranslateKey(unsigned key)
             OnNext();
         return true;
     case VK_ESCAPE:
+        // As the close box: the abort question, and on Yes the construction undone.
+        OnCancel();
         return true;
     case VK_DELETE:
         DeleteHotControlPoint();

@@ -308,6 +308,7 @@ void CCastTelCrownWizardDlg::OnKeyDown(unsigned key, int repeat, unsigned flags)
         break;
     case VK_DELETE: DeleteHotControlPoint(); break;
     case kKeyI: ToggleHelpText(); break;
-    default: break; // Escape among them: the wizard never closes from the view.
+    case VK_ESCAPE: OnCancel(); break; // the abort question, as the close box asks it
+    default: break;
     }
 }

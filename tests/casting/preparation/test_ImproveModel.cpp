@@ -12,6 +12,8 @@
 #include "casting/preparation/CCastImproveModel.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
+#include "casting/autoconstruct/CCastAutoConstructSettings.h"
+#include "tests/casting/PaintedMarkings.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -302,8 +304,77 @@ TEST_F(ImproveModel, MergingFillsTheMissingCrownTopAndCarriesColours)
         EXPECT_EQ(census.open, CountEdges(m_Model).open) << "the hole is closed, the scan's border stays";
         EXPECT_EQ(census.nonManifold, 0);
         EXPECT_EQ(census.inconsistent, 0);
-        EXPECT_EQ(merged.m_bVertexColors, scanColours);
+        EXPECT_TRUE(merged.m_bVertexColors) << "the coloured model keeps its colours";
     }
+}
+
+TEST_F(ImproveModel, MergingAnUncolouredCrownKeepsEveryMarking)
+{
+    const CQNLPt cusp = m_Model.m_Points[static_cast<size_t>(m_nCusp)];
+    CObjTriMesh holed, crown;
+    Region(m_Model, cusp, 3.0f, false, holed);
+    Region(m_Model, cusp, 9.0f, true, crown);
+    // The model painted grey with the five marking colours on discs of 1.5 mm about vertices
+    // spread over the arch (each the farthest from the cusp and the discs before it); the crown
+    // scan without colours (its colour fields hold something else).
+    for (CQNLPt& p : holed.m_Points)
+        p.colour = kStoneGrey;
+    holed.m_bVertexColors = true;
+    const CCastAutoConstructSettings settings;
+    std::vector<CQNLPt> centres{cusp};
+    for (const CCastMarkingKind& kind : {settings.retentionArea, settings.base, settings.clasp, settings.occlusalRest,
+                                         settings.finishLine}) {
+        const CQNLPt* farthest = nullptr;
+        float best = -1.0f;
+        for (const CQNLPt& p : holed.m_Points) {
+            float nearest = 1e30f;
+            for (const CQNLPt& c : centres)
+                nearest = std::min(nearest, std::hypot(p.x - c.x, p.y - c.y, p.z - c.z));
+            if (nearest > best)
+                best = nearest, farthest = &p;
+        }
+        ASSERT_NE(farthest, nullptr);
+        const CQNLPt centre = *farthest;
+        centres.push_back(centre);
+        for (CQNLPt& p : holed.m_Points)
+            if (std::hypot(p.x - centre.x, p.y - centre.y, p.z - centre.z) < 1.5f)
+                p.colour = VertexColourOf(kind.colour);
+    }
+    for (CQNLPt& p : crown.m_Points)
+        p.colour = 0x00FF00;
+    crown.m_bVertexColors = false;
+    CObjPtCloud picks;
+    const float up[3] = {0, 0, 1};
+    picks.AddPoint(PickAt(cusp, up));
+    CObjTriMesh merged;
+    ASSERT_EQ(CCastImproveModel().DoMerging(&holed, &crown, &picks, &merged), 0);
+    ASSERT_TRUE(merged.m_bVertexColors);
+    // Every marked vertex of the model is in the merged model with its colour.
+    int marked = 0;
+    for (const CQNLPt& p : holed.m_Points) {
+        if (p.colour == kStoneGrey)
+            continue;
+        ++marked;
+        const CQNLPt* same = nullptr;
+        for (const CQNLPt& q : merged.m_Points)
+            if (std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 1e-4f)
+                same = &q;
+        ASSERT_NE(same, nullptr) << "a marked vertex is gone";
+        ASSERT_EQ(same->colour, p.colour) << std::hex << p.colour;
+    }
+    EXPECT_GT(marked, 5 * 5);
+    // The merged part is grey: the model's ground colour, not the crown's colour fields.
+    int added = 0;
+    for (const CQNLPt& q : merged.m_Points) {
+        bool old = false;
+        for (const CQNLPt& p : holed.m_Points)
+            old = old || std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 1e-4f;
+        if (old)
+            continue;
+        ++added;
+        ASSERT_EQ(q.colour, kStoneGrey);
+    }
+    EXPECT_GT(added, 20) << "the crown's top was merged in";
 }
 
 TEST_F(ImproveModel, GingivaMaskReplacesTheBandItCovers)
