@@ -49,6 +49,14 @@ TEST_F(AutomatedConstruction, PaintedUpperJawGivesTheFrameworkInOrderAndOneUndoR
         const EdgeCensus census = CountEdges(*o);
         EXPECT_EQ(census.open, 0);
         EXPECT_EQ(census.nonManifold, 0);
+        // Each retention grid spans its painted circle of 8 mm, not a part of it.
+        if (o->GetName() == "RetentionArea") {
+            float b[6];
+            o->CalcBoundingBox();
+            o->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+            EXPECT_GT(b[1] - b[0], 7.0f);
+            EXPECT_GT(b[3] - b[2], 7.0f);
+        }
     }
     std::string step;
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), 1);
