@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/program/QnlStoredNumber.h"
 #include "platform/CQNLAppContext.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLUserInterface.h"
@@ -10,11 +11,15 @@
 namespace {
 const char kSettings[] = "Settings";
 
-// Reads a float stored as text; an unreadable text leaves the value alone.
-void ReadFloatKey(const char* key, const char* defaultText, float& value)
+// The Options dialog, whose fields edit the point size offset and the reflection.
+constexpr int kOptions = 131;
+
+// Reads a float stored as text; a text that is no number, or lies outside the range of the
+// field that edits it, gives the built-in value.
+void ReadFloatKey(const char* key, float builtIn, float& value, CQNLStoredField field = {})
 {
-    const std::string text = QnlProfile().GetProfileString(kSettings, key, defaultText);
-    ParseFloatC(text.c_str(), value);
+    const std::string text = QnlProfile().GetProfileString(kSettings, key, StrFormat("%g", builtIn));
+    value = QnlStoredFloat(kSettings, key, text, builtIn, field);
 }
 } // namespace
 
@@ -94,15 +99,16 @@ void CQNLApp::ReadSettings()
     m_nSTLVMode = 0;
     m_nMosaicOn = 0;
     m_nForceObjSel = p.GetProfileInt(kSettings, "ForceObjSel", 0);
-    m_nDefaultPtSize = p.GetProfileInt(kSettings, "DefaultPtSize", 0);
+    m_nDefaultPtSize = QnlStoredInt(kSettings, "DefaultPtSize", p.GetProfileInt(kSettings, "DefaultPtSize", 0), 0,
+                                    {kOptions, 1213});
     m_nInverse = p.GetProfileInt(kSettings, "Inverse", 0);
     m_nModern = 1;
     m_nSplit = p.GetProfileInt(kSettings, "Split", 0);
     m_nDispSampling = p.GetProfileInt(kSettings, "DispSampling", 1);
     m_nRealTranspa = 1;
     m_nHiddenLine = p.GetProfileInt(kSettings, "HiddenLine", 1);
-    ReadFloatKey("Reflection", "0.3", m_fReflection);
-    ReadFloatKey("AlignFactor", "0.5", m_fAlignFactor);
+    ReadFloatKey("Reflection", 0.3f, m_fReflection, {kOptions, 1216});
+    ReadFloatKey("AlignFactor", 0.5f, m_fAlignFactor, {0, 0, false});
     m_ArchivePath = p.GetProfileString(kSettings, "ArchivePath", "");
     m_nJobCounter = p.GetProfileInt(kSettings, "JobCounter", 0);
     m_nRegVersionCtr = p.GetProfileInt(kSettings, "RegVersionCtr", -1);

@@ -123,7 +123,7 @@ TEST_F(AppTest, SettingsDefaultsFixedSwitchesAndRoundTrip)
     EXPECT_EQ(app.m_nRegVersionCtr, -1);
     EXPECT_EQ(app.m_nForceObjSel, 1);
     EXPECT_FLOAT_EQ(app.m_fReflection, 0.3f);
-    EXPECT_EQ(app.m_fAlignFactor, 0.0f) << "an unreadable text leaves the member as constructed";
+    EXPECT_FLOAT_EQ(app.m_fAlignFactor, 0.5f) << "an unreadable text gives the built-in value";
     EXPECT_EQ(app.m_nReload, 0) << "fixed switches are not read";
     EXPECT_EQ(app.m_nModern, 1);
     EXPECT_EQ(app.m_nSelectFrame, 1);

@@ -1,6 +1,8 @@
 #include "tests/app/AppFixture.h"
 
 #include "platform/StrFormat.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProfileSection.h"
 
 namespace {
 using ConstructionDefaults = AppFixture;
@@ -57,7 +59,7 @@ TEST_F(ConstructionDefaults, StoredValuesCrownResetAndBadTexts)
     EXPECT_FLOAT_EQ(app.m_fDefCrownAngle, 60.0f) << "StoreDimensions 0 restores the crown values";
     EXPECT_FLOAT_EQ(app.m_fDefCrownDiameter, 16.0f);
     EXPECT_FLOAT_EQ(app.m_fDefClaspDiameter, 2.5f) << "other stored dimensions stay in the members";
-    EXPECT_EQ(app.m_fDefFinRad, 0.0f) << "an unreadable text leaves the member at 0";
+    EXPECT_FLOAT_EQ(app.m_fDefFinRad, 1.5f) << "an unreadable text gives the built-in value";
     EXPECT_EQ(app.m_nCompareRA, -50) << "marking off, tolerance 50";
 
     // PEEK toggles: 5 (edited by hand) becomes 1, then 0, then 1.
@@ -100,4 +102,43 @@ TEST_F(ConstructionDefaults, MarkingColoursAreWrittenAloneDuringTheRun)
     EXPECT_EQ(p.GetProfileInt(kCast, "CompareFL", 0), 25);
     EXPECT_EQ(p.GetProfileString(kCast, "DefClaspDiameter", "missing"), "missing");
     EXPECT_EQ(p.GetProfileString(kCast, "StoreDimensions", "missing"), "missing");
+}
+
+// A stored dimension or tolerance that is no number, or lies outside the range of the field that
+// edits it, gives the built-in value (what a first start reads) and a line in the log; one
+// inside the range is taken.
+TEST_F(ConstructionDefaults, StoredValuesOutsideTheirFieldsRangeOrNoNumberGiveTheBuiltInValue)
+{
+    CQNLApp builtIn;
+    builtIn.LoadConstructionDefaults();
+    ASSERT_TRUE(builtIn.SaveConstructionDefaults());
+    CQNLProfile& p = QnlProfile();
+    std::vector<std::pair<std::string, std::string>> written;
+    const std::vector<std::string> keys = ProfileSectionKeys(kCast);
+    for (const std::string& key : keys)
+        written.emplace_back(key, p.GetProfileString(kCast, key));
+    ASSERT_GT(written.size(), 60u);
+    for (const char* bad : {"nan", "inf", "-inf", "-1e30", "wide", "2mm"}) {
+        SCOPED_TRACE(bad);
+        for (const std::string& key : keys)
+            if (key.rfind("Def", 0) == 0 && key.rfind("DefCol", 0) != 0)
+                p.WriteProfileString(kCast, key, bad);
+        p.WriteProfileInt(kCast, "CompareClasp", 100000);
+        CMonitorLogCapture log;
+        CQNLApp app;
+        app.LoadConstructionDefaults();
+        ASSERT_TRUE(app.SaveConstructionDefaults());
+        for (const auto& [key, value] : written)
+            EXPECT_EQ(p.GetProfileString(kCast, key), value) << key;
+        EXPECT_TRUE(log.Has("Settings: CASTCONST DefClaspDiameter = \"" + std::string(bad) + "\"")) << log.Text();
+        EXPECT_TRUE(log.Has("Settings: CASTCONST CompareClasp = \"100000\" lies outside the range 0 to 765"));
+    }
+    // Inside the field's range (0.2 to 20 for a clasp's width) a value is taken as it stands; a
+    // switched-off marking keeps its negative tolerance.
+    p.WriteProfileString(kCast, "DefClaspDiameter", "19.5");
+    p.WriteProfileInt(kCast, "CompareClasp", -700);
+    CQNLApp app;
+    app.LoadConstructionDefaults();
+    EXPECT_FLOAT_EQ(app.m_fDefClaspDiameter, 19.5f);
+    EXPECT_EQ(app.m_nCompareClasp, -700);
 }

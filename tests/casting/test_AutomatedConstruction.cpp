@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "app/program/CQNLApp.h"
@@ -15,6 +16,7 @@
 #include "tests/casting/PaintedSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ProfileSection.h"
 
 namespace {
 
@@ -64,6 +66,42 @@ TEST_F(AutomatedConstruction, PaintedUpperJawGivesTheFrameworkInOrderAndOneUndoR
     EXPECT_TRUE(Doc().m_bOrderModified);
     Doc().OnUndo();
     EXPECT_TRUE(Built().empty()) << "one Undo removes every element and offset body";
+}
+
+// Construction defaults that are no numbers or lie outside their fields' ranges in the settings
+// file build the same framework as the built-in values: each dimension key gets one of the
+// broken texts ("nan" in the clasp's diameter built one clasp of three, "inf" in the upper base's
+// thickness no base, "nan" in the retention area's diameter a tenth of its points).
+TEST_F(AutomatedConstruction, BrokenStoredDefaultsBuildTheSameFramework)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(App().SaveConstructionDefaults());
+    CQNLProfile& p = QnlProfile();
+    const char* const broken[] = {"nan", "inf", "-1e30", "wide"};
+    size_t next = 0;
+    for (const std::string& key : ProfileSectionKeys("CASTCONST"))
+        if (key.rfind("Def", 0) == 0 && key.rfind("DefCol", 0) != 0)
+            p.WriteProfileString("CASTCONST", key, broken[next++ % 4]);
+    p.WriteProfileString("CASTCONST", "DefClaspDiameter", "nan");
+    p.WriteProfileString("CASTCONST", "DefUpperBaseThickness", "inf");
+    p.WriteProfileString("CASTCONST", "DefOkRetAreaDiameter", "nan");
+    p.WriteProfileInt("CASTCONST", "StoreDimensions", 1); // as a start with the stored dimensions
+    App().LoadConstructionDefaults();
+    ASSERT_EQ(App().m_nStoreDimensions, 1);
+
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    PaintUpperFramework(*m_pModel);
+    ASSERT_TRUE(Doc().OnCommand(33712));
+    std::vector<std::string> names;
+    for (CObjTriMesh* o : Built()) {
+        names.push_back(o->GetName());
+        EXPECT_GT(o->GetNumTriangles(), 100) << o->GetName();
+        float box[6];
+        o->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+        EXPECT_TRUE(std::isfinite(box[0]) && std::isfinite(box[1]) && box[1] - box[0] < 100.0f) << o->GetName();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionOffset", "RetentionArea", "RetentionOffset",
+                                               "Upper Base", "Clasp", "Clasp", "Clasp"}));
 }
 
 TEST_F(AutomatedConstruction, NoMarkingFailsWithSevenCountsOfNothing)

@@ -1,0 +1,64 @@
+#include "app/program/QnlStoredNumber.h"
+
+#include <cmath>
+
+#include "core/services/CQNLMonitor.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+// Why the value is set aside, or null when it is taken.
+const char* Refusal(double value, bool parsed, CQNLStoredField field, std::string& range)
+{
+    if (!parsed || !std::isfinite(value))
+        return "is not a number";
+    const CQNLNumberField* f = field.templateId ? QnlFindNumberField(field.templateId, field.controlId) : nullptr;
+    if (f && (value < f->lo || value > f->hi)) {
+        range = StrFormat("%g to %g", f->lo, f->hi);
+        return "lies outside the range";
+    }
+    if (!f && field.nonNegative && value < 0)
+        return "is negative";
+    return nullptr;
+}
+
+void LogSetAside(const char* section, const char* key, const std::string& text, const char* why,
+                 const std::string& range, const std::string& builtIn)
+{
+    CQNLMonitor::GetInstance()->LogFormat("Settings: %s %s = \"%s\" %s%s%s: the built-in %s is used\n", section, key,
+                                          text.c_str(), why, range.empty() ? "" : " ", range.c_str(),
+                                          builtIn.c_str());
+}
+
+} // namespace
+
+float QnlStoredFloat(const char* section, const char* key, const std::string& text, float builtIn,
+                     CQNLStoredField field)
+{
+    float value = builtIn;
+    const char* end = nullptr;
+    bool parsed = ParseFloatC(text.c_str(), value, &end);
+    // Text after the number ("2mm", "1,5") is no number either.
+    while (parsed && end && (*end == ' ' || *end == '\t'))
+        ++end;
+    parsed = parsed && (!end || *end == '\0');
+    std::string range;
+    if (const char* why = Refusal(value, parsed, field, range)) {
+        LogSetAside(section, key, text, why, range, StrFormat("%g", builtIn));
+        return builtIn;
+    }
+    return value;
+}
+
+int QnlStoredInt(const char* section, const char* key, int value, int builtIn, CQNLStoredField field,
+                 bool signIsSwitch)
+{
+    std::string range;
+    const double checked = signIsSwitch ? std::fabs(static_cast<double>(value)) : static_cast<double>(value);
+    if (const char* why = Refusal(checked, true, field, range)) {
+        LogSetAside(section, key, std::to_string(value), why, range, std::to_string(builtIn));
+        return builtIn;
+    }
+    return value;
+}

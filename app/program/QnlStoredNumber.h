@@ -1,0 +1,25 @@
+#pragma once
+// Numbers read from the settings file at start. A stored value is used only when it is a finite
+// number inside the range of the field that edits it (the number-field tables); otherwise the
+// built-in value is used and the log says which key was set aside and why. A number the program
+// takes as it stands would build something else than the user ever typed: "inf" in a thickness
+// builds no element, "nan" in a diameter builds one clasp of three.
+
+#include <string>
+
+struct CQNLStoredField {
+    int templateId = 0; // the dialog whose field edits the value (0: no field)
+    int controlId = 0;
+    // Without a range in the table: whether a negative value is set aside too (every length,
+    // thickness, depth and angle of the construction defaults is 0 or more).
+    bool nonNegative = true;
+};
+
+// The value of the text, or builtIn when the text is no finite number or lies outside the
+// field's range (a field without a range in the table: below 0 when nonNegative).
+float QnlStoredFloat(const char* section, const char* key, const std::string& text, float builtIn,
+                     CQNLStoredField field);
+// The same for a whole number already read from the settings file. With signIsSwitch the sign
+// switches the value on or off and only its size is checked against the range.
+int QnlStoredInt(const char* section, const char* key, int value, int builtIn, CQNLStoredField field,
+                 bool signIsSwitch = false);
