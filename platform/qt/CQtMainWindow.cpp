@@ -107,7 +107,7 @@ void CQtMainWindow::UpdateAction(QAction* action)
         const QString base = action->property("qnlOwnTip").toString();
         const QString why = QString::fromStdString(ui.disabledTip);
         action->setToolTip(base.isEmpty() ? why : base + "\n" + why);
-        action->setStatusTip(why);
+        action->setStatusTip(action->toolTip());
     } else if (own.isValid()) {
         action->setToolTip(own.toString());
         action->setStatusTip(own.toString());
