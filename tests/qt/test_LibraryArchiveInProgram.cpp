@@ -18,7 +18,7 @@
 #include "casting/commands/crowns/CCastLibToothDlg.h"
 #include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/PaintedMarkings.h"
-#include "tests/qt/ProgramRun.h"
+#include "tests/qt/PaintedModelRun.h"
 
 namespace {
 
@@ -77,25 +77,12 @@ TEST(LibraryArchiveInProgram, MissingOrCutShortArchiveIsSaidAtStartAndNamedByEve
 
         // ---- Automated Construction on the painted scan ------------------------------------------
         CQNLDoc& doc = run.Doc();
-        CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+        CObjTriMesh* model = OpenGreyFixedModel(run, upper, "upper_gap_16k");
         ASSERT_NE(model, nullptr);
-        model->SetName("FixedModel");
-        ASSERT_TRUE(TurnBaseDown(*model));
-        for (CQNLPt& p : model->m_Points)
-            p.colour = kStoneGrey;
-        model->m_bVertexColors = true;
-        model->CalcNormals();
-        model->CalcBoundingBox();
-        model->UpdateMeshGrid(3 * model->GetAverageEdgeLength());
         const CObjPtCloud clasp = PaintUpperFramework(*model).firstClasp;
-        model->InvalidateDisplayList();
         CQtViewPane* pane = run.window->Pane(kLeftPane);
-        auto* view = dynamic_cast<CQNLView*>(pane->Client());
+        CQNLView* view = TopViewOnModel(run, *model);
         ASSERT_NE(view, nullptr);
-        view->m_OpenGLFunc.SetTopView();
-        doc.UpdateAllViews(0);
-        view->Redraw();
-        QApplication::processEvents();
         EXPECT_TRUE(boxes.Take().empty()) << "said only once";
 
         ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
