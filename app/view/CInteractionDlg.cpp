@@ -4,6 +4,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
 #include "app/view/CQNLViewFrame.h"
+#include "app/view/GLStateScope.h"
 #include "platform/CQNLStringTable.h"
 
 CInteractionDlg::CInteractionDlg(int templateId, CQNLDialog* parent) : CQNLDialog(templateId, parent)
@@ -56,6 +57,7 @@ bool CInteractionDlg::OnInitDialog()
         m_pView->MakeCurrent();
         m_pDrawingView = m_pView;
     }
+    CGLStateScope keep;
     DrawOverlay();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/services/CQNLDisplaySwitches.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLInteractionElement.h"
+#include "app/view/GLStateScope.h"
 #include "core/model/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -334,6 +335,7 @@ void CQNLView::ElementDrawOverlay()
     if (!m_pActiveElement)
         return;
     m_pActiveElement->m_pDrawingView = this;
+    CGLStateScope keep;
     m_pActiveElement->DrawOverlay();
 }
 
@@ -342,6 +344,7 @@ void CQNLView::ElementDrawInScene()
     if (!m_pActiveElement)
         return;
     m_pActiveElement->m_pDrawingView = this;
+    CGLStateScope keep;
     m_pActiveElement->DrawInScene();
 }
 

@@ -7,6 +7,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
+#include "core/services/CQNLProgress.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlDurableFiles.h"
@@ -61,6 +62,9 @@ void CCastIO::BeginBusy(const std::string& statusText)
 
 void CCastIO::EndBusy()
 {
+    // The reduction and refinement steps drive the bar themselves: it is emptied here, so that
+    // a finished import does not leave it full.
+    QnlProgress().Empty();
     if (m_pView)
         m_pView->SetCursorKind(0);
     if (m_pApp)

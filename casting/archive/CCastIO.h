@@ -246,7 +246,8 @@ private:
     static bool ReplaceWithTemporary(const std::string& path);
     // The order folder joined with a plain file name.
     std::string OrderFolderPath(const std::string& fileName) const;
-    // Wait cursor, view cursor kind 2 and a status text; EndBusy undoes it with "Ready".
+    // Wait cursor, view cursor kind 2 and a status text; EndBusy undoes it with "Ready" and an
+    // empty progress bar.
     void BeginBusy(int statusText);
     void BeginBusy(const std::string& statusText);
     void EndBusy();

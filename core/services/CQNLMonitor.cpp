@@ -77,8 +77,13 @@ void CQNLMonitor::WriteText(const std::string& text)
     // The window belongs to the UI thread: only thread 0 of a parallel team writes to it.
     if (m_pOutputWindow && m_bEchoToWindow && omp_get_thread_num() == 0)
         m_pOutputWindow->AppendText(text);
-    if (m_bLogFileOpen)
+    if (m_bLogFileOpen) {
         std::fwrite(text.data(), 1, text.size(), m_pLogFile);
+        // A finished line is in the file at once, so that what a command logged can be read
+        // while the program runs (and is not lost when it ends abnormally).
+        if (!text.empty() && text.back() == '\n')
+            std::fflush(m_pLogFile);
+    }
 }
 
 void CQNLMonitor::Log(std::string text)

@@ -3,7 +3,8 @@
 // (rewritten at every start; in the user's data folder when the program folder is read-only)
 // and, while it is open, to the output window. 10000 stopwatches are handed out in a ring.
 // Texts and stopwatches may be asked for from several threads at once (parallel loops log
-// their steps): each text is written whole and each stopwatch handed out once.
+// their steps): each text is written whole and each stopwatch handed out once. A text that ends
+// a line is in the file when the call returns.
 
 #include <cstdint>
 #include <cstdio>

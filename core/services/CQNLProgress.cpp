@@ -21,6 +21,14 @@ bool CQNLProgress::ShowProgressChange(int value)
     return esc;
 }
 
+void CQNLProgress::Empty()
+{
+    if (omp_get_level() > 0)
+        return;
+    m_nLastProgress = 0;
+    QnlUI().ShowProgress(0);
+}
+
 void CQNLProgress::SetStatusText(const std::string& text, int pane)
 {
     QnlUI().SetStatusText(text, pane);

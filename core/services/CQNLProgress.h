@@ -20,6 +20,10 @@ public:
             return false;
         return ShowProgressChange(value);
     }
+    // Empties the bar at the end of a command, also after a step that drove it past this
+    // service (the last value recorded here is then not what the bar shows). Nothing is left to
+    // stop, so no key is looked at; inside a parallel region it touches nothing.
+    void Empty();
     // Puts the text into a status-bar pane: 0 the message pane, 1 the hint pane of a tool.
     void SetStatusText(const std::string& text, int pane);
 

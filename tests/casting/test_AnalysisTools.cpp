@@ -174,3 +174,82 @@ TEST_F(AnalysisTools, MaterialThicknessWithoutAModelSaysSo)
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(HeadlessUI().m_Messages.back(), CAnaMatThicknessDlg::kNoModel);
 }
+
+namespace {
+
+// The OpenGL state that an object's drawing inherits: both sides' materials, the colour
+// material and its faces, the light model, the enables of lighting, depth, blending and
+// culling, the line width and point size.
+std::vector<float> InheritedGLState()
+{
+    std::vector<float> out;
+    for (const GLenum face : {GL_FRONT, GL_BACK})
+        for (const GLenum part : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION}) {
+            float v[4];
+            glGetMaterialfv(face, part, v);
+            out.insert(out.end(), v, v + 4);
+        }
+    for (const GLenum cap : {GL_COLOR_MATERIAL, GL_LIGHTING, GL_LIGHT0, GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE,
+                             GL_LINE_STIPPLE, GL_TEXTURE_2D})
+        out.push_back(glIsEnabled(cap));
+    for (const GLenum value : {GL_COLOR_MATERIAL_FACE, GL_COLOR_MATERIAL_PARAMETER, GL_LIGHT_MODEL_TWO_SIDE,
+                               GL_DEPTH_FUNC, GL_LINE_WIDTH, GL_POINT_SIZE}) {
+        float v = 0;
+        glGetFloatv(value, &v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+} // namespace
+
+// Material Thickness and Occlusion Plot draw their coloured mesh lit with the colour material
+// on front and back; once closed (ESC, the document's close) the model is drawn in its own grey
+// again and every object's drawing inherits the state it had before the tool opened.
+TEST_F(AnalysisTools, ClosingATool_LeavesTheModelsColourAndTheDrawingStateAsBefore)
+{
+    QNL_REQUIRE_VIEW_GL();
+    CObjTriMesh* model = AddSheet("FixedModel", "Calculated", 8, 0.5f, 0.0f, 0.0f, 0.0f);
+    model->SetColor(0x999999);
+    model->SetDisplayMode(CQNLObject::kGouraud);
+    CObjTriMesh* element = AddSheet("Clasp", "CastConst", 4, 0.5f, 0.5f, 1.0f, 1.0f);
+    element->SetDisplayMode(CQNLObject::kGouraud);
+    AddAntagonist()->SetVisible(0);
+    struct Case {
+        const char* name;
+        void (CQNLDoc::*open)();
+        bool closeByEsc;
+    };
+    const Case cases[] = {{"Material Thickness", &CQNLDoc::OnMaterialThickness, true},
+                          {"Material Thickness", &CQNLDoc::OnMaterialThickness, false},
+                          {"Occlusion Plot", &CQNLDoc::OnOcclusionPlot, true},
+                          {"Occlusion Plot", &CQNLDoc::OnOcclusionPlot, false}};
+    Fit();
+    Paint();
+    int px = 0, py = 0;
+    View().MakeCurrent();
+    View().m_OpenGLFunc.Project(0.3f, 0.3f, 0.0f, px, py);
+    const std::vector<int> grey = Host().Pixel(px, py);
+    ASSERT_GT(grey[0], 40) << "the model is drawn lit at the pixel";
+    ASSERT_EQ(grey[0], grey[1]);
+    View().MakeCurrent();
+    const std::vector<float> state = InheritedGLState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.closeByEsc ? ", ESC" : ", closed"));
+        (Doc().*c.open)();
+        ASSERT_NE(View().GetActiveElement(), nullptr);
+        Paint();
+        Paint();
+        if (c.closeByEsc)
+            View().GetActiveElement()->OnKeyDown(VK_ESCAPE, 1, 0);
+        else
+            View().GetActiveElement()->CloseTool();
+        ASSERT_EQ(View().GetActiveElement(), nullptr);
+        Paint();
+        EXPECT_EQ(Host().Pixel(px, py), grey) << "the model's own grey";
+        View().MakeCurrent();
+        EXPECT_EQ(InheritedGLState(), state);
+        EXPECT_EQ(model->IsVisible(), 1);
+        EXPECT_EQ(element->IsVisible(), 1);
+    }
+}

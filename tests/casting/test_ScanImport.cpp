@@ -41,6 +41,7 @@ protected:
     {
         EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
         EXPECT_EQ(HeadlessUI().m_WaitCursorDepth, 0);
+        EXPECT_TRUE(HeadlessUI().m_Progress.empty() || HeadlessUI().m_Progress.back() == 0) << "the bar is empty";
     }
 };
 
@@ -216,7 +217,9 @@ TEST_F(ScanImportTest, GeometryIsReadAsStlRefinedAndClosed)
 
     CMonitorLogCapture log;
     CObjTriMesh mesh;
+    HeadlessUI().Reset();
     ASSERT_EQ(CCastIO().ImportGeometry(path, &mesh), 0);
+    ASSERT_FALSE(HeadlessUI().m_Progress.empty()) << "the import shows its progress";
     ExpectIdle();
     EXPECT_TRUE(log.Has("  Refined from "));
     EXPECT_TRUE(log.Has("  filled 1/1 holes\n"));

@@ -185,3 +185,19 @@ TEST(Monitor, SilencedStepsInParallelLoopsLeaveTheMonitorOn)
     EXPECT_NE(log.find("voiced\n"), std::string::npos);
     EXPECT_NE(log.find("after\n"), std::string::npos);
 }
+
+// What a command logged can be read while the program runs: a text that ends a line is in the
+// file when the call returns, without a flush or the monitor's end.
+TEST(Monitor, AFinishedLineIsInTheFileAtOnce)
+{
+    auto dir = TestTempDir("monitor-line");
+    CQNLMonitor monitor({dir});
+    monitor.Log("Finalize Casting: ");
+    monitor.LogFormat("%d parts\n", 2);
+    EXPECT_EQ(ReadAll(dir / "Logfile.txt"), "Finalize Casting: 2 parts\n");
+    monitor.LogText("no line end yet");
+    monitor.LogElapsed(monitor.StartTimer(), "Step");
+    const std::string log = ReadAll(dir / "Logfile.txt");
+    EXPECT_EQ(log.rfind("Finalize Casting: 2 parts\nno line end yetStep: ", 0), 0u) << log;
+    EXPECT_EQ(log.back(), '\n');
+}

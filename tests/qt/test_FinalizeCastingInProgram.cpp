@@ -269,3 +269,41 @@ TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinali
     QApplication::processEvents();
     EXPECT_EQ(exportTold.substr(0, exportTold.find("\n\n")), told.substr(0, told.find("\n\n")));
 }
+
+// Edit Contact Points shares Finalize Casting's dialog: its undo step is still named for the
+// command the user chose: after OK the Edit menu offers "Undo Edit Contact Points", and that
+// entry gives the element back.
+TEST_F(FinalizeCastingInProgram, EditContactPointsIsUndoneUnderItsOwnName)
+{
+    Start("contact-points");
+    if (HasFatalFailure())
+        return;
+    CProgramRun& run = *this->run;
+    CObjTriMesh* added = casting.release();
+    AddCasting(run, added);
+    if (HasFatalFailure())
+        return;
+    const int castingId = added->GetId();
+    // The text of the Edit menu's undo entry as the opened menu shows it.
+    auto undoEntry = [&run]() -> std::string {
+        for (QAction* top : run.window->menuBar()->actions())
+            if (top->text() == "&Edit") {
+                emit top->menu()->aboutToShow();
+                for (QAction* action : top->menu()->actions())
+                    if (action->text().startsWith("Undo"))
+                        return action->text().section('\t', 0, 0).toStdString();
+            }
+        return "";
+    };
+    ASSERT_TRUE(run.Choose("Edit Contact Points", "F&inishing"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CQNLMeshModellingDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr);
+    QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(undoEntry(), "Undo Edit Contact Points");
+    ASSERT_TRUE(run.Choose("Undo Edit Contact Points", "&Edit"));
+    QApplication::processEvents();
+    EXPECT_NE(run.Doc().m_Objects.FindById(castingId), nullptr) << "the element is back";
+}

@@ -129,6 +129,7 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     QApplication::processEvents();
     ASSERT_TRUE(dlg->m_bZoneLinesDefined) << "the crown was seated and its zone lines made";
     EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(run.window->GetProgress(), 0) << "the alignment leaves the progress bar empty";
     float seated[6], box[6];
     scene.crown.GetBoundingBox(seated[0], seated[1], seated[2], seated[3], seated[4], seated[5]);
     crown->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);

@@ -13,6 +13,7 @@
 #include "casting/analysis/CCastOcclusionPlotDlg.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/support/ScanElements.h"
 #include "tests/support/TestSupport.h"
 
 TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
@@ -78,4 +79,110 @@ TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
         EXPECT_EQ(o->IsVisible(), 1) << o->GetName();
     EXPECT_EQ(antagonist->GetDisplayMode(), CQNLObject::kGouraud);
     EXPECT_FLOAT_EQ(antagonist->m_fTransparency, transparency);
+}
+
+namespace {
+
+// How an object is shown: visibility, display mode, transparency, colour, palette index and
+// colour mode, the vertex-colour switch with the sum of the vertex colours, and the
+// display-flags byte.
+std::string DisplayOf(const CQNLObject* o)
+{
+    long long colours = 0;
+    if (auto* mesh = dynamic_cast<const CObjTriMesh*>(o))
+        for (const CQNLPt& p : mesh->m_Points)
+            colours += p.colour;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: visible %d, mode %d, transparency %g, colour %06X/%d/%d, vertex colours %d/%lld, "
+                  "flags %d",
+                  o->GetName().c_str(), o->IsVisible(), o->GetDisplayMode(), o->m_fTransparency, o->GetColor(),
+                  o->GetColorIndex(), o->m_nColorMode, o->m_bVertexColors ? 1 : 0, colours, o->m_DisplayFlags);
+    return line;
+}
+
+std::vector<std::string> DisplayOfAll(CProgramRun& run)
+{
+    std::vector<std::string> out;
+    for (CQNLObject* o : DocumentObjects(run.Doc()))
+        out.push_back(DisplayOf(o));
+    return out;
+}
+
+// The left view fitted to the scene and grabbed.
+QImage FittedView(CProgramRun& run)
+{
+    run.Doc().UpdateAllViews(0);
+    QApplication::processEvents();
+    return run.window->Pane(kLeftPane)->grabFramebuffer();
+}
+
+} // namespace
+
+// Material Thickness and Occlusion Plot on a finished casting lying on a real scan, each closed
+// with ESC and with its menu entry again: every object is shown as before (colours and display
+// flags) and the view draws the scene as before, pixel for pixel (the model's grey untinted by
+// the tools' colours).
+TEST(OcclusionPlotInProgram, AnalysisToolsLeaveEveryObjectAndTheViewAsTheyWere)
+{
+    const std::string upper = SharedDataPath("dental/upper_ios_100k.stl");
+    const std::string lower = SharedDataPath("dental/lower_full_16k.stl");
+    if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-analysis-tint");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_ios_100k");
+    ASSERT_NE(model, nullptr);
+    model->SetName("FixedModel");
+    CObjTriMesh* antagonist = OpenScanMesh(run, lower, "lower_full_16k");
+    ASSERT_NE(antagonist, nullptr);
+    antagonist->SetName("Antagonist");
+    antagonist->SetVisible(0);
+    // The finished casting: a plate of 4 mm radius, 1 mm thick, on the scan around its middle
+    // vertex.
+    const CQNLPt& middle = model->m_Points[model->m_Points.size() / 2];
+    const float centre[3] = {middle.x, middle.y, middle.z};
+    auto* casting = new CObjTriMesh;
+    ASSERT_EQ(MakeScanElement(*model, centre, centre, 4.0f, 1.0f, 0.2f, *casting), 0);
+    casting->SetName("FinalConstruction");
+    casting->SetGroupName("CastConst");
+    run.Doc().AddObject(nullptr, casting, 0);
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    const std::vector<std::string> shown = DisplayOfAll(run);
+    const QImage before = FittedView(run);
+    ASSERT_FALSE(ModelPixels(pane).empty()) << "the scene is drawn";
+
+    struct Case {
+        const char* entry;
+        bool esc;
+    };
+    for (const Case& c : {Case{"Material Thickness", true}, Case{"Material Thickness", false},
+                          Case{"Occlusion Plot", true}, Case{"Occlusion Plot", false}}) {
+        SCOPED_TRACE(std::string(c.entry) + (c.esc ? ", closed with ESC" : ", closed by its entry"));
+        ASSERT_TRUE(run.Choose(c.entry, "&Analysis"));
+        QApplication::processEvents();
+        ASSERT_NE(QnlActiveElement(), nullptr) << "the tool is open";
+        // The coloured mesh is drawn (and the cursor's value shown) before the tool closes.
+        const std::vector<QPoint> coloured = ModelPixels(pane);
+        ASSERT_FALSE(coloured.empty());
+        MoveTo(pane, coloured[coloured.size() / 2]);
+        if (c.esc)
+            QTest::keyClick(pane, Qt::Key_Escape);
+        else
+            ASSERT_TRUE(run.Choose(c.entry, "&Analysis"));
+        QApplication::processEvents();
+        ASSERT_EQ(QnlActiveElement(), nullptr) << "the tool closed";
+        EXPECT_EQ(DisplayOfAll(run), shown);
+        const QImage after = FittedView(run);
+        ASSERT_EQ(after.size(), before.size());
+        int differing = 0;
+        QPoint first;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << ": "
+                                << QColor(before.pixel(first)).name().toStdString() << " before, "
+                                << QColor(after.pixel(first)).name().toStdString() << " after";
+    }
 }

@@ -122,7 +122,10 @@ TEST_F(MeshModelling, BothModesOpenOnTheLoneElementInOneUndoStep)
         unsigned command;
         const char* title;
         bool penetrationShown;
-    } modes[] = {{33648, "Finalize Casting", false}, {33691, "Contact Points", true}};
+        // The undo step is named for the command chosen, not for the shared caption.
+        const char* undo;
+    } modes[] = {{33648, "Finalize Casting", false, "Undo Finalize Casting\tCtrl+Z"},
+                 {33691, "Contact Points", true, "Undo Edit Contact Points\tCtrl+Z"}};
     int heights[2] = {0, 0};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.title);
@@ -143,7 +146,7 @@ TEST_F(MeshModelling, BothModesOpenOnTheLoneElementInOneUndoStep)
         EXPECT_EQ(tool->IsDlgItemEnabled(IDC_MM_STEP_BACK), false);
         std::string undo;
         EXPECT_TRUE(Doc().OnUpdateUndo(undo));
-        EXPECT_EQ(undo, "Undo Finalize Casting\tCtrl+Z");
+        EXPECT_EQ(undo, m.undo);
         // The working mesh stands in the element's place with its name and group.
         EXPECT_EQ(Doc().m_Objects.FindById(elementId), nullptr);
         CObjTriMesh* working = tool->m_pWorkingMesh;

@@ -8,6 +8,7 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandTable.h"
 #include "app/document/CQNLDoc.h"
 #include "app/document/CastingPartsCheck.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
@@ -105,7 +106,9 @@ bool CQNLMeshModellingDlg::OnInitDialog()
         GetWindowRect(left, top, right, bottom);
         MoveWindow(left, top, right - left, bottom - top - shift);
     }
-    m_pDoc->m_Undo.Begin(QnlLoadString(293));
+    // The undo step is named for the command the user chose: Edit Contact Points shares the
+    // dialog (and its caption's string) with Finalize Casting.
+    m_pDoc->m_Undo.Begin(m_nMode == 1 ? QnlCommandEntryText(33691) : QnlLoadString(293));
     m_pWorkingMesh = new CObjTriMesh;
     m_pDoc->AddObject(m_pElement, m_pWorkingMesh, 0);
     m_nSavedDisplayMode = m_pWorkingMesh->GetDisplayMode();

@@ -12,6 +12,7 @@
 #include "casting/commands/common/CastCurveEditors.h"
 #include "casting/commands/common/CastLinkTag.h"
 #include "casting/crowns/CCastCrownAlignment.h"
+#include "core/services/CQNLProgress.h"
 #include "meshops/rings/CHalvex_Main.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
@@ -93,8 +94,8 @@ void CCastImportCrownDlg::OnPick(CQNLObject* object, int index, int code, float*
             m_pApp->SetStatusText("", 1);
         CQNLWaitCursor wait;
         aligned = AlignCrown(model, hit, &margin);
-        if (m_pApp)
-            m_pApp->SetProgress(0);
+        // The alignment's iterations drive the bar themselves.
+        QnlProgress().Empty();
     }
     if (aligned < 0) {
         // The user may pick again; the crown keeps what the alignment moved.
