@@ -30,13 +30,12 @@ std::vector<std::string> ShownNames(const std::vector<CQNLCastingElement>& eleme
     return out;
 }
 
-// The shown name of the element whose vertices come nearest to the piece's (a sample of each,
-// at most kVotesPerElement vertices); empty without elements.
-std::string NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElement>& elements,
-                           const std::vector<std::string>& names)
+// The element whose vertices come nearest to the piece's (a sample of each, at most
+// kVotesPerElement vertices); -1 without elements.
+int NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElement>& elements)
 {
     double best = std::numeric_limits<double>::max();
-    std::string nearest;
+    int nearest = -1;
     const size_t n = piece.m_Points.size(), pieceStep = std::max<size_t>(1, n / kVotesPerElement);
     for (size_t e = 0; e < elements.size(); ++e) {
         const CObjTriMesh* mesh = elements[e].mesh;
@@ -48,7 +47,7 @@ std::string NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCasti
                 const CQNLPt &a = mesh->m_Points[v], &b = piece.m_Points[w];
                 const double d = (a.x - b.x) * double(a.x - b.x) + (a.y - b.y) * double(a.y - b.y) + (a.z - b.z) * double(a.z - b.z);
                 if (d < best)
-                    best = d, nearest = names[e];
+                    best = d, nearest = static_cast<int>(e);
             }
     }
     return nearest;
@@ -105,8 +104,13 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
             parts[static_cast<size_t>(most - votes.begin())].elements.push_back(names[e]);
     }
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (parts[i].elements.empty())
-            parts[i].nearest = NearestElement(*pieces[i], elements, names);
+        if (parts[i].elements.empty()) {
+            const int nearest = NearestElement(*pieces[i], elements);
+            if (nearest >= 0) {
+                parts[i].nearest = names[static_cast<size_t>(nearest)];
+                parts[i].ofFinalizedCasting = elements[static_cast<size_t>(nearest)].finalizedCasting;
+            }
+        }
     return parts;
 }
 
@@ -167,7 +171,11 @@ std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, c
         std::string list;
         for (const std::string& name : parts[i].elements)
             list += (list.empty() ? "" : ", ") + name;
-        if (list.empty()) {
+        if (list.empty() && parts[i].ofFinalizedCasting) {
+            char size[96];
+            std::snprintf(size, sizeof size, "a piece of %.1f mm3 of the finalized casting", parts[i].volume);
+            list = size;
+        } else if (list.empty()) {
             char size[96];
             std::snprintf(size, sizeof size, "no element, a piece of %.1f mm3", parts[i].volume);
             list = size + (parts[i].nearest.empty() ? std::string() : " next to " + parts[i].nearest);

@@ -19,21 +19,25 @@ class CObjTriMesh;
 // Pieces holding no element that enclose less than this (mm³) are loose fragments.
 inline constexpr double kLooseFragmentVolume = 5.0;
 
-// One element of the casting: its name (as the user sees it) and its mesh.
+// One element of the casting: its name (as the user sees it) and its mesh; finalizedCasting
+// when the element is a casting finished before as a whole (its pieces are named as its own).
 struct CQNLCastingElement {
     std::string name;
     const CObjTriMesh* mesh = nullptr;
+    bool finalizedCasting = false;
 };
 
 // One piece of the casting: its triangle count and the elements that lie in it (their names,
 // in element order; a name that several elements share is numbered: "Clasp 1", "Clasp 2");
 // the volume it encloses (mm³), the element it lies nearest to (its shown name; empty without
-// elements) and the indices of its triangles in the casting.
+// elements), whether that element is a finalized casting, and the indices of its triangles in
+// the casting.
 struct CQNLCastingPart {
     int triangles = 0;
     std::vector<std::string> elements;
     double volume = 0.0;
     std::string nearest;
+    bool ofFinalizedCasting = false;
     std::vector<int> triangleIds;
 };
 
@@ -56,7 +60,8 @@ const char* QnlPartColourName(size_t i);
 
 // What the user is told of a casting of more than one piece: the count, each piece's colour
 // in the view and its elements (a piece without any: its size and the element it lies nearest
-// to), why, and the question (e.g. "Export the casting anyway?") as the last line.
+// to, or that it is a piece of the finalized casting), why, and the question (e.g. "Export the
+// casting anyway?") as the last line.
 std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, const std::string& question);
 
 // Six times the signed volume the triangles enclose: positive for an outward-facing shell.

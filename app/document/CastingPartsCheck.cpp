@@ -51,13 +51,16 @@ private:
 std::vector<CQNLCastingElement> QnlCastingElements(CQNLDoc& doc, const CObjTriMesh& element)
 {
     std::vector<CQNLCastingElement> elements;
+    // Named as the object lists (Edit Element's among them) show them: "Connector (CastConst)".
     // Merge Elements keeps the ids of the merged elements' locked copies with the casting.
-    if (element.GetName() == "FinalConstruction")
+    const bool casting = element.GetName() == "FinalConstruction";
+    if (casting)
         for (int id : element.m_Attributes)
             if (auto* mesh = dynamic_cast<const CObjTriMesh*>(doc.m_Objects.FindById(id)))
-                elements.push_back({mesh->GetName(), mesh});
+                elements.push_back({mesh->GetDisplayName(), mesh});
+    // A casting that names no elements is one finished before: a piece apart is its own piece.
     if (elements.empty())
-        elements.push_back({element.GetName(), &element});
+        elements.push_back({element.GetDisplayName(), &element, casting});
     return elements;
 }
 

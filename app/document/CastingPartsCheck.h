@@ -12,8 +12,9 @@
 class CQNLDoc;
 class CObjTriMesh;
 
-// The elements of the casting: the document's objects the merged element ("FinalConstruction")
-// names by its attribute ids, or the element itself when it was not merged.
+// The elements of the casting by their display names ("Clasp (CastConst)"): the document's
+// objects the merged element ("FinalConstruction") names by its attribute ids, or the element
+// itself when it names none (a "FinalConstruction" of that kind is a finalized casting).
 std::vector<CQNLCastingElement> QnlCastingElements(CQNLDoc& doc, const CObjTriMesh& element);
 
 // True when the surface is one piece, or when the user chose to go on with several; the

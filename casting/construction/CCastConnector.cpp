@@ -102,6 +102,8 @@ void CCastConnector::Frame(float* R, float* t, float* axis) const
 
 int CCastConnector::Build(CObjTriMesh* mesh)
 {
+    m_nFailure = kSameCrown;
+    m_nFailedPick = -1;
     if (!mesh || m_Picked.GetNumPoints() != 2)
         return -1;
     const int s0 = m_Picked.m_Points[0].state, s1 = m_Picked.m_Points[1].state;
@@ -120,11 +122,17 @@ int CCastConnector::Build(CObjTriMesh* mesh)
     CQNLPtCloudFunc cloudFunc;
     cloudFunc.TransformCloud(&section, &section, R, t);
 
-    if (ProjectSectionOntoCrown(section, m, crown1, m_Curve1) != 0)
-        return -1;
     const float back[3] = {-m[0], -m[1], -m[2]};
-    if (ProjectSectionOntoCrown(section, back, crown0, m_Curve2) != 0)
-        return -1;
+    for (const int pick : {1, 0}) {
+        const int code = pick == 1 ? ProjectSectionOntoCrown(section, m, crown1, m_Curve1)
+                                   : ProjectSectionOntoCrown(section, back, crown0, m_Curve2);
+        if (code != 0) {
+            m_nFailure = code == -2 ? kSectionBehindFace : kSectionPastCrown;
+            m_nFailedPick = pick;
+            return -1;
+        }
+    }
+    m_nFailure = kBuilt;
 
     const CQNLMathCore math;
     const float c[3] = {t[0], t[1], t[2]};
@@ -170,7 +178,7 @@ int CCastConnector::ProjectSectionOntoCrown(const CObjPtCloud& section, const fl
         const size_t k = static_cast<size_t>(j), next = static_cast<size_t>((j + 1) % n);
         if (Distance(border.m_Points[k], border.m_Points[next]) >
             kMaxGrowth * Distance(section.m_Points[k], section.m_Points[next]))
-            return -1;
+            return -2;
     }
     MarkEvenlySpacedPoints(&border, kControlMarks);
     SetBorderSideVectors(border);

@@ -36,11 +36,11 @@ public:
     // list) into the mesh, which the caller has emptied: control curve 1 on the crown of point
     // 1, control curve 2 on the crown of point 0, the middle section, the tube. -1 when both
     // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
-    // may be partly rewritten).
+    // may be partly rewritten; m_nFailure and m_nFailedPick say why).
     int Build(CObjTriMesh* mesh);
     // The section projected along the unit direction onto the crown into the border (emptied
     // first): 5 micrometres inside the first surface each ray meets, the hit triangle's normal
-    // as normal; then the control marks and side vectors. -1 when a ray misses or a border
+    // as normal; then the control marks and side vectors. -1 when a ray misses, -2 when a border
     // segment is more than 8 times its section segment.
     static int ProjectSectionOntoCrown(const CObjPtCloud& section, const float* direction, CObjTriMesh& crown,
                                        CObjPtCloud& border);
@@ -65,6 +65,14 @@ public:
     // crown is left to the Boolean operations that follow. -1 (out untouched) when the mesh is
     // no such tube or a ring cannot be filled.
     int CloseTube(const CObjTriMesh& tube, CObjTriMesh* out) const;
+
+    // Why the last Build gave no connector: the picks lie on one crown, or the enlarged section
+    // does not fit on the crown of m_nFailedPick (0 or 1): a ray of it passes the crown (the
+    // section reaches over the crown's edge), or part of it falls on a surface far behind the
+    // facing side.
+    enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace };
+    int m_nFailure = kBuilt;
+    int m_nFailedPick = -1;
 
     // The crowns (borrowed; grids prepared) and the two picked points.
     std::vector<CObjTriMesh*> m_Crowns;

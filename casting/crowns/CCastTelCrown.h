@@ -51,6 +51,11 @@ struct CCastTelCrownView {
 
 class CCastTelCrown : public CQNLBase {
 public:
+    // How far the skirt of the minimum wall reaches down below its border. The crown joins the
+    // wall at its border; on a natural tooth the margin runs up and down round the neck, and a
+    // skirt shorter than that would let the union's seam run off the skirt's open end.
+    static constexpr float kWallSkirtDepth = 4.0f;
+
     CCastTelCrown();
     ~CCastTelCrown() override;
 
@@ -190,9 +195,13 @@ public:
     // out = the mesh grown from its longest border out to the line offset by 0.01 mm in its
     // plane; sets m_OffsetMarginCurve and m_JoinVertices. 0 / -1 (members untouched).
     int ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* out);
-    // Grows the mesh by one band, the target's edge length wide, towards the target's border.
+    // Grows the mesh by one band, the target's edge length wide, towards the target's border:
+    // the border's offset over the strip between the two borders, or, where that offset cannot
+    // be walked (a strip folded between the wavy borders of a natural tooth), each border point
+    // moved that far towards its nearest point of the target's border. 0 / -1.
     int ExtendBorderTowards(CObjTriMesh* mesh, CObjTriMesh* target);
-    // out = the mesh with its border pulled in by 0.05 mm and a skirt 0.5 mm down. 0 / -1.
+    // out = the mesh with its border pulled in by 0.05 mm and a skirt kWallSkirtDepth down.
+    // 0 / -1.
     int AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out);
     // Moves vertices up to 0.5 mm inside the wall (along their normal) to 0.01 mm outside it.
     void PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall);
@@ -206,14 +215,36 @@ public:
 
     // ---- Anatomic crown (CCastTelCrown_Anatomic.cpp) ---------------------------------------------
 
+    // The steps of the anatomic crown, in their order; m_nAnatomicStep names the one that failed
+    // last (kAnatomicDone after a crown was built). Each failure is logged with its step.
+    enum EAnatomicStep {
+        kAnatomicDone = 0,
+        kAnatomicTrim,       // the library tooth trimmed above the wall border line
+        kAnatomicJoinLine,   // the inner crown grown out to the wall border line
+        kAnatomicJoinTooth,  // ... and one band on towards the trimmed tooth's border
+        kAnatomicStitch,     // the two borders stitched, the seam smoothed, degenerate triangles removed
+        kAnatomicClose,      // the crown closed (holes the stitching left filled)
+        kAnatomicWallSkirt,  // the minimum wall given its skirt
+        kAnatomicWallUnion,  // the crown united with the minimum wall
+        kAnatomicWallSeam,   // the seam of the union re-meshed
+        kAnatomicLabels      // the crown's vertices labelled
+    };
+    // The step's name as the log and the messages give it.
+    static const char* AnatomicStepName(int step);
+    // True when the technician mends a failure of the step by drawing the margin line anew (it
+    // depends on the wall border line alone); otherwise the library tooth is to be moved or
+    // scaled.
+    static bool AnatomicStepNeedsMarginLine(int step);
+
     // Trimmed copy of the library crown joined to the inner crown, made to keep the wall, and
-    // labelled by the untrimmed crown. The library crown is not changed. 0 / -1.
+    // labelled by the untrimmed crown. The library crown is not changed. 0 / -1 (the failed
+    // step in m_nAnatomicStep and the log).
     int CreateAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out);
     // The library crown as it is joined to the inner crown extended to the line; then
     // EnsureWallThickness with m_WallMesh. 0 / -1.
     int BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out);
     // The crown united with the skirted wall, re-meshed and smoothed at the seam, pushed out of
-    // the wall. Replaces the crown in place; 0 / -1.
+    // the wall. Replaces the crown in place; 0 / -1 (the failed step in m_nAnatomicStep).
     int EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall);
     // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
     // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
@@ -277,6 +308,8 @@ public:
     CObjPtCloud m_JoinVertices;
     // The wall surface an anatomic crown must not penetrate.
     CObjTriMesh m_WallMesh;
+    // The step of the last anatomic crown or wall pass that failed (EAnatomicStep).
+    int m_nAnatomicStep = kAnatomicDone;
     // The placed tooth's first, second and third axis and origin.
     float m_ToothFrame[12];
     // Lower edge and top line of the lingual band (state: width in micrometres; normal: the
@@ -291,6 +324,8 @@ public:
     float m_fAlignFactor;
 
 private:
+    // Notes and logs the failed anatomic step; -1.
+    int FailAnatomicStep(int step);
     // The band point nearest to the pick (brute force); -1 for an empty band.
     int NearestBandPoint(const float* picked);
     // Width of band point i in mm.

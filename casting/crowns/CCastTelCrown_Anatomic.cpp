@@ -1,11 +1,13 @@
 // The anatomic crown: a library tooth trimmed above the wall border line, joined to the inner
-// crown below it, smoothed along the joint and thickened wherever it would fall below the
-// minimum wall.
+// crown below it, smoothed along the joint, closed and thickened wherever it would fall below
+// the minimum wall. A failed step is logged by name and kept in m_nAnatomicStep, so that the
+// caller can say what to change.
 #include "casting/crowns/CCastTelCrown.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -14,31 +16,76 @@ namespace {
 
 constexpr float kMaxCapAngle = 2.6179938f; // 150 degrees
 
+// True when the mesh has a border (an open edge).
+bool HasBorder(CObjTriMesh* mesh)
+{
+    CObjPtCloud border;
+    const CQNLMonitorSilence quiet;
+    return CQNLMeshFunc().GetLongestBorder(mesh, &border) == 0 && border.GetNumPoints() > 0;
+}
+
 } // namespace
+
+const char* CCastTelCrown::AnatomicStepName(int step)
+{
+    switch (step) {
+    case kAnatomicTrim: return "trimming the library tooth above the wall border line";
+    case kAnatomicJoinLine: return "extending the inner crown to the wall border line";
+    case kAnatomicJoinTooth: return "extending the inner crown towards the library tooth";
+    case kAnatomicStitch: return "stitching the inner crown to the library tooth";
+    case kAnatomicClose: return "closing the anatomic crown";
+    case kAnatomicWallSkirt: return "extending the minimum wall below its border";
+    case kAnatomicWallUnion: return "uniting the crown with the minimum wall";
+    case kAnatomicWallSeam: return "re-meshing the seam of the minimum wall";
+    case kAnatomicLabels: return "labelling the crown's vertices";
+    default: return "";
+    }
+}
+
+bool CCastTelCrown::AnatomicStepNeedsMarginLine(int step)
+{
+    return step == kAnatomicJoinLine || step == kAnatomicWallSkirt;
+}
+
+int CCastTelCrown::FailAnatomicStep(int step)
+{
+    m_nAnatomicStep = step;
+    m_pMonitor->LogFormat("Anatomic crown: %s failed\n", AnatomicStepName(step));
+    return -1;
+}
 
 int CCastTelCrown::CreateAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out)
 {
+    m_nAnatomicStep = kAnatomicDone;
     if (!inner || !library || !line || !out)
         return -1;
     CObjTriMesh trimmed(*library);
     TrimLibraryCrown(&trimmed, line);
+    // A tooth wholly above the line keeps no border to join, one wholly below it nothing at all.
+    if (trimmed.GetNumTriangles() == 0 || !HasBorder(&trimmed))
+        return FailAnatomicStep(kAnatomicTrim);
     if (BuildAnatomicCrown(inner, &trimmed, line, out) != 0)
         return -1;
-    return LabelCrownVertices(out, &m_JoinVertices, &m_OffsetMarginCurve, library);
+    if (LabelCrownVertices(out, &m_JoinVertices, &m_OffsetMarginCurve, library) != 0)
+        return FailAnatomicStep(kAnatomicLabels);
+    return 0;
 }
 
 int CCastTelCrown::BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out)
 {
+    m_nAnatomicStep = kAnatomicDone;
     if (!inner || !library || !line || !out)
         return -1;
     CObjTriMesh extended;
-    if (ExtendBorderToCurve(inner, line, &extended) != 0 || ExtendBorderTowards(&extended, library) != 0)
-        return -1;
+    if (ExtendBorderToCurve(inner, line, &extended) != 0)
+        return FailAnatomicStep(kAnatomicJoinLine);
+    if (ExtendBorderTowards(&extended, library) != 0)
+        return FailAnatomicStep(kAnatomicJoinTooth);
     *out = *library;
     CQNLStitchMeshes stitch;
     stitch.m_bFairTransition = 1;
     if (stitch.ConnectLongestBorders(&extended, out) < 0)
-        return -1;
+        return FailAnatomicStep(kAnatomicStitch);
     CQNLMeshFunc meshFunc;
     CObjPtCloud libraryBorder;
     if (meshFunc.GetLongestBorder(library, &libraryBorder) == 0) {
@@ -48,7 +95,19 @@ int CCastTelCrown::BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, 
             CQNLSmoother().SmoothMeshOnSurface(out, out, 3, &seam);
     }
     if (meshFunc.RemoveDegenerateTriangles(out, 0.1f, kMaxCapAngle, out) != 0)
-        return -1;
+        return FailAnatomicStep(kAnatomicStitch);
+    // The union with the wall needs a closed crown: the small holes the stitching and the
+    // removal of degenerate triangles leave between the wavy borders of a natural tooth are
+    // filled.
+    if (HasBorder(out)) {
+        CQNLFillHole2 filler;
+        const int holes = filler.FindHoles(out);
+        for (int i = 0; i < holes; ++i)
+            filler.FillHole(i, 0, 1);
+        filler.ClearHoles();
+        if (HasBorder(out))
+            return FailAnatomicStep(kAnatomicClose);
+    }
     out->CalcNormals();
     out->CalcBoundingBox();
     return EnsureWallThickness(out, &m_WallMesh);
@@ -58,9 +117,19 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
         return -1;
+    m_nAnatomicStep = kAnatomicDone;
     CObjTriMesh skirted;
     if (AddBorderSkirt(wall, &skirted) != 0)
-        return -1;
+        return FailAnatomicStep(kAnatomicWallSkirt);
+    // The skirt's lower end is the wall's only opening the union may meet: a hole the offset
+    // left in the wall would end a seam curve there.
+    {
+        CQNLFillHole2 filler;
+        const int holes = filler.FindHoles(&skirted);
+        if (holes > 1)
+            filler.FillHoles(0, holes - 1, 0);
+        filler.ClearHoles();
+    }
     CQNLBoole boole;
     boole.m_nTries = 10;
     boole.m_bDropLowestCurve = true;
@@ -71,7 +140,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         result = boole.Union(crown, &skirted, &united);
     }
     if (result < 0)
-        return -1;
+        return FailAnatomicStep(kAnatomicWallUnion);
     if (result == 1) {
         // The crown does not cut the wall: it stays as it is.
         *crown = united;
@@ -94,10 +163,9 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     CollectVerticesNearCurve(&united, &m_OffsetMarginCurve, 0.001f, fixed);
     const float half = 0.5f * crown->GetAverageEdgeLength();
     crown->Clear();
-    if (CQNLCollapseEdge().CollapseShortEdgesMarked(&united, crown, half, collapse, fixed, -1) != 0)
-        return -1;
-    if (CQNLMeshFunc().RemoveDegenerateTriangles(crown, 0.1f, kMaxCapAngle, crown) != 0)
-        return -1;
+    if (CQNLCollapseEdge().CollapseShortEdgesMarked(&united, crown, half, collapse, fixed, -1) != 0 ||
+        CQNLMeshFunc().RemoveDegenerateTriangles(crown, 0.1f, kMaxCapAngle, crown) != 0)
+        return FailAnatomicStep(kAnatomicWallSeam);
     PushOutOfSurface(crown, wall);
     std::vector<CQNLPt*> region;
     CollectContactRegion(crown, &seamPoints, &m_JoinVertices, 0.7f, region);

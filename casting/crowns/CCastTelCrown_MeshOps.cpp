@@ -47,6 +47,28 @@ int JoinStrip(CObjPtCloud* border, CObjPtCloud* line, float refineTo, CObjTriMes
     return WeldStrip(&strip, target);
 }
 
+// Each point of the line moved by the step towards its nearest point of the target line (half
+// way when that is nearer than the step) into out. 0, or -1 for an empty target.
+int StepTowards(const CObjPtCloud& line, CObjPtCloud& target, float step, CObjPtCloud* out)
+{
+    out->Clear();
+    for (const CQNLPt& p : line.m_Points) {
+        const CQNLPt* q = target.FindNearestPoint(p.x, p.y, p.z);
+        if (!q)
+            return -1;
+        const float d[3] = {q->x - p.x, q->y - p.y, q->z - p.z};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float f = length > step ? step / length : 0.5f;
+        CQNLPt moved = p;
+        moved.x += f * d[0];
+        moved.y += f * d[1];
+        moved.z += f * d[2];
+        out->AddPoint(moved);
+    }
+    out->CalcBoundingBox();
+    return 0;
+}
+
 } // namespace
 
 void CCastTelCrown::TrimLibraryCrown(CObjTriMesh* tooth, CObjPtCloud* line)
@@ -132,10 +154,10 @@ int CCastTelCrown::ExtendBorderTowards(CObjTriMesh* mesh, CObjTriMesh* target)
         if (meshFunc.OffsetCurveOnMesh(&start, 0, &refined, step, &offset) != 0) {
             start.ReverseOrder();
             if (meshFunc.OffsetCurveOnMesh(&start, 0, &refined, step, &offset) != 0)
-                return -1;
+                offset.Clear();
         }
     }
-    if (offset.GetNumPoints() < 30)
+    if (offset.GetNumPoints() < 30 && StepTowards(b1, b2, step, &offset) != 0)
         return -1;
     CObjPtCloud resampled;
     CQNLPtCloudFunc().ResampleByCount(&offset, &resampled, b1.GetNumPoints());
@@ -169,7 +191,7 @@ int CCastTelCrown::AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out)
     border.CalcBoundingBox();
     CObjPtCloud dropped(border);
     for (CQNLPt& p : dropped.m_Points)
-        p.z -= 0.5f;
+        p.z -= kWallSkirtDepth;
     MarkNewPoints(&dropped);
     dropped.CalcBoundingBox();
     return JoinStrip(&border, &dropped, mesh->GetAverageEdgeLength(), out);

@@ -22,8 +22,11 @@ public:
     // Writes the mesh as binary STL: the header "Binary STL mesh" padded with blanks to 80
     // bytes, the triangle count, then per triangle its stored normal, its three corners and an
     // attribute word 0 (84 + 50 n bytes). 0 on success; -1 when the file cannot be created or
-    // written, or a triangle names a point the mesh does not have (no file is left behind).
+    // written, or a triangle names a point the mesh does not have (no file is left behind),
+    // with the cause in GetLastError() (as "cannot be created: No such file or directory").
     int WriteBinarySTL(std::string path, const CObjTriMesh* mesh);
+    // Why the last write failed; empty after a success.
+    const std::string& GetLastError() const { return m_LastError; }
 
     // ---- Commands (CQNLExportData_Commands.cpp) ----------------------------------------------
     // Export: for each object in order the save dialog (Cancel ends the command); a mesh given
@@ -52,6 +55,7 @@ public:
     static void SetSliceFileClock(std::time_t (*clock)());
 
 private:
+    std::string m_LastError;
     CQNLApp* m_pApp;
     CQNLView* m_pView;
     CQNLDoc* m_pDoc;

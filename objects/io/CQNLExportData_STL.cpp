@@ -1,5 +1,6 @@
 // Binary STL export.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -28,14 +29,20 @@ CQNLExportData::CQNLExportData()
 int CQNLExportData::WriteBinarySTL(std::string path, const CObjTriMesh* mesh)
 {
     // A triangle naming a point the mesh lacks would write memory that is not there.
+    m_LastError.clear();
     const int points = mesh->GetNumPoints();
     for (const CQNLMeshTri& t : mesh->m_Triangles)
         for (int v : t.v)
-            if (v < 0 || v >= points)
+            if (v < 0 || v >= points) {
+                m_LastError = "a triangle names a point the mesh does not have";
                 return -1;
+            }
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    errno = 0;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+        m_LastError = std::string("cannot be created: ") + (errno ? std::strerror(errno) : "the file did not open");
         return -1;
+    }
     QnlUI().BeginWaitCursor();
     QnlUI().SetStatusText("Storing data...", 0);
 
@@ -58,11 +65,15 @@ int CQNLExportData::WriteBinarySTL(std::string path, const CObjTriMesh* mesh)
             std::memcpy(record, values, sizeof values);
             record[48] = record[49] = 0; // attribute word
         }
+        errno = 0;
         ok = file.Write(buffer.data(), facets * kFacetSize);
         done += facets;
         QnlProgress().SetProgress(static_cast<int>(done * 1000 / n));
     }
+    if (ok)
+        errno = 0;
     ok = file.Flush() && ok;
+    const int cause = errno;
     file.Close();
     QnlProgress().SetProgress(0);
     QnlUI().EndWaitCursor();
@@ -71,6 +82,7 @@ int CQNLExportData::WriteBinarySTL(std::string path, const CObjTriMesh* mesh)
         // A partly written file is no STL file: it is not left behind.
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        m_LastError = std::string("could not be written whole: ") + (cause ? std::strerror(cause) : "a write failed");
         return -1;
     }
     return 0;

@@ -98,14 +98,17 @@ TEST(CastingParts, AVoidInsideIsNoPiece)
 
 TEST(CastingParts, TheMessageNamesEveryPieceAndEndsWithTheQuestion)
 {
-    std::vector<CQNLCastingPart> parts(3);
+    std::vector<CQNLCastingPart> parts(4);
     parts[0].elements = {"Clasp"};
     parts[1].elements = {"Upper Base", "Connector"};
     parts[2].volume = 12.34, parts[2].nearest = "Connector";
+    // A piece apart of a casting finalized before is its own piece, not one beside an element.
+    parts[3].volume = 30.0, parts[3].nearest = "FinalConstruction (CastConst)", parts[3].ofFinalizedCasting = true;
     const std::string text = QnlSeparatePartsMessage(parts, "Go on anyway?");
-    EXPECT_EQ(text.rfind("The casting is 3 separate parts:\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("The casting is 4 separate parts:\n", 0), 0u) << text;
     EXPECT_NE(text.find("    Part 1 (blue): Clasp\n    Part 2 (red): Upper Base, Connector\n"
-                        "    Part 3 (yellow): no element, a piece of 12.3 mm3 next to Connector\n"),
+                        "    Part 3 (yellow): no element, a piece of 12.3 mm3 next to Connector\n"
+                        "    Part 4 (green): a piece of 30.0 mm3 of the finalized casting\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("only touch"), std::string::npos) << "it says why";

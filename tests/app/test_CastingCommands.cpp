@@ -546,11 +546,14 @@ TEST_F(CastingCommands, ExportCastingWritesTheCastingAndMarksTheOrderExported)
 
     // A file that cannot be written: reported, the order not touched again.
     Doc().m_Order.m_nState = 2;
-    HeadlessUI().m_FileDialogAnswers.push_back({(path.parent_path() / "missing" / "x.stl").string()});
+    const std::string missing = (path.parent_path() / "missing" / "x.stl").string();
+    HeadlessUI().m_FileDialogAnswers.push_back({missing});
     Run(33645);
     EXPECT_EQ(Doc().m_Order.m_nState, 2);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error exporting the casting!");
+    EXPECT_EQ(HeadlessUI().m_Messages.back(),
+              "Error exporting the casting!\n" + missing + " cannot be created: No such file or directory.")
+        << "the message names the file and the cause";
 }
 
 TEST_F(CastingCommands, OpenOcclusionAndThicknessDisplaysAreClosedOrSwitchedThroughTheViewTool)

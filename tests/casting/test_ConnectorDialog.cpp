@@ -143,6 +143,9 @@ TEST_F(ConnectorDialog, AreaDefaultsAndTwoPicksOnOneCrownGiveNoConnector)
     Pick(*dlg, 0);
     ASSERT_NE(dlg->m_pElement, nullptr);
     EXPECT_FALSE(dlg->m_bValid);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0],
+              "No connector: both points lie on the same crown. Pick one point on each of two crowns.");
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
     EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
     EXPECT_NE(View().GetInteractionState(), 2) << "no third pick";

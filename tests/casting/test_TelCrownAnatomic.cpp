@@ -85,7 +85,7 @@ TEST(TelCrownMeshOps, SkirtsBelowTheBorder)
     ASSERT_EQ(crown.AddBorderSkirt(&stump, &skirted), 0);
     float box[6];
     skirted.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    EXPECT_NEAR(box[4], -0.5f, 0.06f);
+    EXPECT_NEAR(box[4], -CCastTelCrown::kWallSkirtDepth, 0.06f);
     EXPECT_EQ(CountEdges(skirted).inconsistent, 0);
     EXPECT_EQ(CountEdges(skirted).nonManifold, 0);
 

@@ -470,6 +470,31 @@ TEST_F(TelCrownWizard, AnatomicRunThroughFreeformingAndReductionToFinish)
     EXPECT_EQ(CountWorkObjects(), 0);
 }
 
+TEST_F(TelCrownWizard, AFailedAnatomicCrownNamesItsStepAndWhatToChange)
+{
+    WriteToothLibrary();
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, kMolar));
+    ASSERT_NE(dlg->m_pLibraryCrown, nullptr);
+    // The tooth dragged far down: wholly below the wall border line, nothing of it to join.
+    for (CQNLPt& p : dlg->m_pLibraryCrown->m_Points)
+        p.z -= 30.0f;
+    dlg->m_pLibraryCrown->CalcBoundingBox();
+    Messages().clear();
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
+    EXPECT_EQ(dlg->m_nPage, 2) << "the page stays";
+    EXPECT_EQ(dlg->m_pOuterCrown, nullptr);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Error calculating anatomic crown!\nThe step \"trimming the library tooth above the wall "
+                             "border line\" failed. Move or scale the library tooth so that it covers the primary "
+                             "crown and reaches down over the margin line.");
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
 // Without the library tooth the Outer Surface page says why the library crown cannot be
 // positioned: the archive's path and what is missing.
 TEST_F(TelCrownWizard, AMissingLibraryToothIsNamedWithTheArchivesFault)

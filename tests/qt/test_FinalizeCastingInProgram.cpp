@@ -244,9 +244,10 @@ TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinali
     QApplication::processEvents();
     EXPECT_EQ(QnlActiveElement(), nullptr);
     EXPECT_TRUE(log.Has("Removed a loose fragment of ")) << log.Text();
-    EXPECT_TRUE(log.Has("beside FinalConstruction: it holds no element and is below 5.0 mm3")) << log.Text();
-    const std::regex parts("The casting is 2 separate parts:\n    Part 1 \\(blue\\): FinalConstruction\n"
-                           "    Part 2 \\(red\\): no element, a piece of 3[0-9]\\.[0-9] mm3 next to FinalConstruction\n"
+    EXPECT_TRUE(log.Has("beside FinalConstruction (CastConst): it holds no element and is below 5.0 mm3")) << log.Text();
+    // The casting was finalized before: the piece apart is named as its piece.
+    const std::regex parts("The casting is 2 separate parts:\n    Part 1 \\(blue\\): FinalConstruction \\(CastConst\\)\n"
+                           "    Part 2 \\(red\\): a piece of 3[0-9]\\.[0-9] mm3 of the finalized casting\n"
                            "The view shows each part in its colour\\.\n[\\s\\S]*");
     EXPECT_TRUE(std::regex_match(told, parts)) << told;
     EXPECT_TRUE(PartRed(shown)) << "the view showed the separate part in red: " << shown.name().toStdString();

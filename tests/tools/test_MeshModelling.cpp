@@ -527,10 +527,10 @@ TEST_F(MeshModelling, ACastingOfSeparatePiecesIsNeverPassedOnSilently)
             ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
             const std::string& text = HeadlessUI().m_Messages[0];
             EXPECT_EQ(text.rfind("The casting is 2 separate parts:\n", 0), 0u) << text;
-            const bool claspFirst = text.find("Part 1 (blue): Clasp\n") != std::string::npos;
-            EXPECT_NE(text.find(claspFirst ? "Part 2 (red): Upper Base\n" : "Part 1 (blue): Upper Base\n"), std::string::npos)
+            const bool claspFirst = text.find("Part 1 (blue): Clasp (CastConst)\n") != std::string::npos;
+            EXPECT_NE(text.find(claspFirst ? "Part 2 (red): Upper Base (CastConst)\n" : "Part 1 (blue): Upper Base (CastConst)\n"), std::string::npos)
                 << text;
-            EXPECT_NE(text.find(claspFirst ? "Part 1 (blue): Clasp\n" : "Part 2 (red): Clasp\n"), std::string::npos) << text;
+            EXPECT_NE(text.find(claspFirst ? "Part 1 (blue): Clasp (CastConst)\n" : "Part 2 (red): Clasp (CastConst)\n"), std::string::npos) << text;
             EXPECT_NE(text.find("Finalize the casting in separate parts anyway?"), std::string::npos);
             EXPECT_EQ(HeadlessUI().m_MessageTypes[0] & 0xF, static_cast<unsigned>(MB_YESNO));
             EXPECT_EQ(Tool(), tool) << "No goes back to the open tool";

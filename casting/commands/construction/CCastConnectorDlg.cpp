@@ -175,6 +175,13 @@ void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* h
                 EnableDlgItem(IDOK, false);
                 EnableDlgItem(IDC_CONNECTOR_ADJUST, false);
                 m_bValid = false;
+                // The picks stay (a drag may move them); the technician learns why nothing
+                // appeared and where to pick.
+                const std::string why = FailureText();
+                SetHint(why);
+                if (m_pDoc)
+                    m_pDoc->UpdateAllViews(1);
+                AfxMessageBox(why, MB_OK);
             }
         }
     }
@@ -192,6 +199,29 @@ bool CCastConnectorDlg::Rebuild()
         m_pElement->Clear();
     ElementChanged();
     return built;
+}
+
+std::string CCastConnectorDlg::FailureText() const
+{
+    const CCastConnector& c = m_Connector;
+    const char* which = c.m_nFailedPick == 0 ? "first" : "second";
+    const float width = 2 * (c.m_fRadiusX + c.m_fTransition), height = 2 * (c.m_fRadiusY + c.m_fTransition);
+    switch (c.m_nFailure) {
+    case CCastConnector::kSameCrown:
+        return "No connector: both points lie on the same crown. Pick one point on each of two crowns.";
+    case CCastConnector::kSectionPastCrown:
+        return StrFormat("No connector: its section (%.2f mm wide, %.2f mm high at the crowns) reaches past the "
+                         "edge of the %s crown picked. Pick on the sides of the two crowns that face each other, "
+                         "farther from the crowns' edges, so that the whole section lies on each crown.",
+                         width, height, which);
+    case CCastConnector::kSectionBehindFace:
+        return StrFormat("No connector: part of its section (%.2f mm wide, %.2f mm high at the crowns) falls "
+                         "behind the facing side of the %s crown picked. Pick on the sides of the two crowns that "
+                         "face each other, where they face each other squarely.",
+                         width, height, which);
+    default:
+        return {};
+    }
 }
 
 void CCastConnectorDlg::BecomeValid()

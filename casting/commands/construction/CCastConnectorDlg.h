@@ -71,6 +71,8 @@ public:
     bool Rebuild();
     // After a successful rebuild: OK and "Adjust" enabled once valid.
     void BecomeValid();
+    // Why the last build gave no connector and where to pick instead (empty after a build).
+    std::string FailureText() const;
     // The area pi rx ry into the field.
     void ShowArea();
 

@@ -260,8 +260,12 @@ public:
     // "Processing..." / "Ready" in pane 0 with the view's cursor kind 2 / 0.
     void BeginProcessing();
     void EndProcessing();
-    // The page's failure: message box, "Ready", cursor kind 0.
-    void FailPage(int stringId);
+    // The page's failure: "Ready", cursor kind 0, then the message box with the cause (when
+    // given) on a line of its own.
+    void FailPage(int stringId, const std::string& cause = {});
+    // The failed step of the anatomic crown and what to change (the margin line or the library
+    // tooth); empty when no step failed.
+    std::string AnatomicFailureCause() const;
     // What Next computes on each page (only the results that do not exist yet); false after a
     // failure, which showed its message and left the page as it was.
     bool NextInnerSurface();

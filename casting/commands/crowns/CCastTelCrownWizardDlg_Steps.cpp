@@ -10,6 +10,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -90,10 +91,23 @@ void CCastTelCrownWizardDlg::EndProcessing()
         m_pView->SetCursorKind(0);
 }
 
-void CCastTelCrownWizardDlg::FailPage(int stringId)
+void CCastTelCrownWizardDlg::FailPage(int stringId, const std::string& cause)
 {
-    AfxMessageBox(Text(stringId), MB_OK);
+    // "Ready" before the message: the work has ended while the technician reads it.
     EndProcessing();
+    AfxMessageBox(cause.empty() ? Text(stringId) : Text(stringId) + "\n" + cause, MB_OK);
+}
+
+std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
+{
+    const int step = m_TelCrown.m_nAnatomicStep;
+    if (step == CCastTelCrown::kAnatomicDone)
+        return {};
+    const char* advice = CCastTelCrown::AnatomicStepNeedsMarginLine(step)
+                             ? "Draw the margin line again, round the neck of the tooth."
+                             : "Move or scale the library tooth so that it covers the primary crown and reaches "
+                               "down over the margin line.";
+    return StrFormat("The step \"%s\" failed. %s", CCastTelCrown::AnatomicStepName(step), advice);
 }
 
 // ---- Next per page -----------------------------------------------------------------------------------
@@ -162,7 +176,7 @@ bool CCastTelCrownWizardDlg::NextAnatomicCrown()
         auto crown = std::make_unique<CObjTriMesh>();
         if (!m_pLibraryCrown ||
             m_TelCrown.CreateAnatomicCrown(m_pInnerCrown, m_pLibraryCrown, &m_CrownBorder, crown.get()) != 0) {
-            FailPage(341);
+            FailPage(341, AnatomicFailureCause());
             return false;
         }
         GridAtEdgeLength(*crown);
@@ -220,7 +234,7 @@ bool CCastTelCrownWizardDlg::NextFreeforming()
         return true;
     auto crown = std::make_unique<CObjTriMesh>(*m_pOuterCrown);
     if (m_TelCrown.EnsureWallThickness(crown.get(), &m_TelCrown.m_WallMesh) != 0) {
-        FailPage(345);
+        FailPage(345, AnatomicFailureCause());
         return false;
     }
     m_TelCrown.LabelCrownVertices(crown.get(), &m_TelCrown.m_JoinVertices, &m_TelCrown.m_OffsetMarginCurve,

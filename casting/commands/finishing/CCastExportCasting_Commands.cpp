@@ -59,7 +59,8 @@ void ExportCasting(CQNLDoc& doc)
     }
     CQNLExportData exporter;
     if (exporter.WriteBinarySTL(paths.front(), &onScan) != 0) {
-        AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
+        AfxMessageBox("Error exporting the casting!\n" + paths.front() + " " + exporter.GetLastError() + ".",
+                      MB_OK | MB_ICONWARNING);
         return;
     }
     if (app) {
