@@ -851,7 +851,11 @@ bool CQNLDialog::TakeTypedEdit()
     m_nTypedEdit = 0;
     if (RefuseTypedNumber(id, m_TypedEditBefore))
         return false;
+    m_ClampNotice.clear();
     OnEditFocusLost(id);
+    if (!m_ClampNotice.empty())
+        QnlUI().SetStatusText(m_ClampNotice, 0);
+    m_ClampNotice.clear();
     return true;
 }
 

@@ -419,6 +419,15 @@ protected:
     // holds text it does not take: the user is told the range of the first of them, which gets
     // the focus. OK (the button or Enter) asks this before OnOK runs.
     bool RefuseNumberFields();
+    // A field whose range follows the dialog's state (no declared number field), read when the
+    // user leaves it: its text as a number within [lo, hi] into value, and true; a clamping
+    // field then shows the value ("%d" for whole numbers, else the format). Text that is no number (or a
+    // fraction in a field of whole numbers) is refused as a declared field's is: the message
+    // names the range, the field shows current again and gets the focus back; false. A number
+    // outside the range is clamped to it, and the status bar says which value was taken
+    // (clamp), or refused like text (!clamp).
+    bool TakeFieldInRange(int id, double lo, double hi, bool integer, const char* format, double current, bool clamp,
+                          double& value);
 
 private:
     CQNLControlState* MutableControl(int id);
@@ -446,6 +455,9 @@ private:
     bool RefuseTypedNumber(int id, const std::string& before);
     // Takes the value typed into m_nTypedEdit (OnEditFocusLost); false when it was refused.
     bool TakeTypedEdit();
+    // What TakeFieldInRange last told the status bar of a clamped value: said again once the
+    // dialog's handler of the field has run, since the handler may show its own status.
+    std::string m_ClampNotice;
     // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
     bool m_bInitialising = false;
     bool m_bDestroyedInInit = false;

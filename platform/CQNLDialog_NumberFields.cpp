@@ -1,7 +1,12 @@
 // The dialog base's number fields (platform/CQNLNumberFields.h): typed text is checked before
 // any handler of the dialog sees it.
+#include <algorithm>
+#include <cmath>
+
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLNumberFields.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 {
@@ -31,4 +36,32 @@ bool CQNLDialog::RefuseNumberFields()
         return true;
     }
     return false;
+}
+
+bool CQNLDialog::TakeFieldInRange(int id, double lo, double hi, bool integer, const char* format, double current,
+                                  bool clamp, double& value)
+{
+    const auto shown = [integer, format](double v) {
+        return integer ? StrFormat("%d", static_cast<int>(std::lround(v))) : StrFormat(format, v);
+    };
+    const std::string typed = GetDlgItemText(id);
+    double number = 0.0;
+    const bool read = QnlParseWholeNumber(typed, number) && (!integer || number == std::floor(number));
+    const bool inside = read && number >= lo && number <= hi;
+    if (!read || (!inside && !clamp)) {
+        AfxMessageBox(QnlNumberRangeMessage(integer, shown(lo), shown(hi)), MB_OK | MB_ICONWARNING);
+        if (shown(current) != typed)
+            SetDlgItemText(id, shown(current));
+        GotoDlgCtrl(id);
+        return false;
+    }
+    value = std::clamp(number, lo, hi);
+    if ((clamp || !inside) && shown(value) != typed)
+        SetDlgItemText(id, shown(value));
+    if (!inside) {
+        const size_t first = typed.find_first_not_of(" \t"), last = typed.find_last_not_of(" \t");
+        m_ClampNotice = QnlClampedNumberStatus(typed.substr(first, last - first + 1), shown(lo), shown(hi), shown(value));
+        QnlUI().SetStatusText(m_ClampNotice, 0);
+    }
+    return true;
 }

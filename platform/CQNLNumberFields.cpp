@@ -91,6 +91,18 @@ std::string QnlNumberRangeMessage(bool integer, double lo, double hi)
                      Bound(lo).c_str(), Bound(hi).c_str());
 }
 
+std::string QnlNumberRangeMessage(bool integer, const std::string& lo, const std::string& hi)
+{
+    return StrFormat(integer ? "Please enter an integer between %s and %s." : "Please enter a number between %s and %s.",
+                     lo.c_str(), hi.c_str());
+}
+
+std::string QnlClampedNumberStatus(const std::string& typed, const std::string& lo, const std::string& hi,
+                                   const std::string& taken)
+{
+    return StrFormat("%s is outside %s to %s: %s was taken.", typed.c_str(), lo.c_str(), hi.c_str(), taken.c_str());
+}
+
 std::string QnlNumberRefusal(bool integer, bool number, bool outOfRange, double lo, double hi)
 {
     if (!number)

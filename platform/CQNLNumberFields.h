@@ -64,6 +64,12 @@ std::string QnlNumberFieldRefusal(const CQNLNumberField& field, const std::strin
 // The standard range message: "Please enter a number between A and B." or, for whole numbers,
 // "Please enter an integer between A and B.".
 std::string QnlNumberRangeMessage(bool integer, double lo, double hi);
+// The same with the bounds as a field shows them.
+std::string QnlNumberRangeMessage(bool integer, const std::string& lo, const std::string& hi);
+// What the status bar says when a field took the nearest value of its range for a number
+// outside it: "<typed> is outside <lo> to <hi>: <taken> was taken."
+std::string QnlClampedNumberStatus(const std::string& typed, const std::string& lo, const std::string& hi,
+                                   const std::string& taken);
 // The message for an edit that is no declared number field: for text that is no number, for a
 // number outside [lo, hi] (the range message), else empty.
 std::string QnlNumberRefusal(bool integer, bool number, bool outOfRange, double lo, double hi);

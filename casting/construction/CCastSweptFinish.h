@@ -7,6 +7,9 @@
 // failure into "Finalizing failed!". The model is not changed (its search grid may be built).
 // Only the model's triangles near the bar (its box grown by 2 mm) go into the Boolean: they are
 // all that can cut it, and a scan of a million triangles then costs no more than a small one.
+// That patch is open, so the Boolean cannot tell on which side of the model a shell of the
+// element lies that crosses it nowhere: such a shell is judged against the whole model
+// instead (the side its nearest surface points face), kept outside and dropped inside.
 
 #include "core/model/CQNLBase.h"
 
@@ -19,9 +22,25 @@ public:
     CCastSweptFinish() = default;
     ~CCastSweptFinish() override = default;
 
-    // The element minus the surface's triangles around it (10 tries) into result; -1 when the
-    // surface has none there or the difference fails.
+    // SubtractAround's answer when nothing of the element lies outside the surface (it crosses
+    // the surface nowhere and lies behind it): the difference is empty.
+    static constexpr int kNothingOutside = 1;
+
+    // The element minus the surface into result: the element's shells that cross the surface
+    // minus the surface's triangles around them (10 tries), with the shells that lie wholly
+    // outside it. -1 when the difference fails; kNothingOutside (result empty) when nothing is
+    // left.
     static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result);
+    // Whether the part crosses the surface nowhere and lies behind it (on the side its normals
+    // turn away from), as most of its vertices' nearest surface points say.
+    static bool LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface);
+    // Whether most of the part lies behind the surface, as most of its vertices' nearest
+    // surface points say (whether it crosses the surface or not).
+    static bool MostlyBehind(const CObjTriMesh& part, CObjTriMesh* surface);
+    // Whether the (closed) part reaches past the surface's open border: a border vertex of the
+    // surface lies inside it. The difference cannot cut the part there (its curves with the
+    // surface do not close).
+    static bool ReachesPastBorder(const CObjTriMesh& part, CObjTriMesh* surface);
     // A healed copy of the element minus the model (10 tries) into result.
     int FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result);
     // The model offset by the distance at every vertex; the volume's control curve moved onto

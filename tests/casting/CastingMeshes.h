@@ -14,6 +14,7 @@
 #include "tests/support/MeshVolume.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 
 // Reads a scan of the shared "dental" folder (STL or PLY by extension); false when unreadable.
 inline bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh)
@@ -39,6 +40,17 @@ inline void MakeBall(CObjTriMesh& mesh, int subdivisions, float radius, float x,
 // The scans of an upper arch and a lower arch (occlusal side +y as scanned) put into occlusion:
 // the upper one turned so that its teeth point down (-z), the lower one teeth up (+z) with its
 // highest point the gap below the upper one's lowest.
+// The number of edge-connected pieces of the mesh.
+inline size_t PieceCount(const CObjTriMesh& mesh)
+{
+    CObjTriMesh copy(mesh);
+    std::vector<CObjTriMesh*> pieces;
+    CQNLMeshFunc().SplitIntoParts(&copy, pieces);
+    for (CObjTriMesh* piece : pieces)
+        delete piece;
+    return pieces.size();
+}
+
 inline void PutIntoOcclusion(CObjTriMesh& upper, CObjTriMesh* lower, float gap)
 {
     auto turn = [](CObjTriMesh& mesh, float sign, float shift) {

@@ -17,6 +17,7 @@
 #include "platform/StrFormat.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/ImportedCrownScene.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -213,6 +214,10 @@ TEST_F(ImportCrownDialog, PickSeatsTheCrownAndOkKeepsTheInnerSpacingAsGapNoGo)
     }
     EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_LATERAL_LIMIT), StrFormat("%.3f", h));
     EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 15);
+    // Refused with the message that names the range; the fields keep their values.
+    ExpectRefusingField(*dlg, IDC_CROWN_LATERAL_LIMIT, tooHigh, "0.000", StrFormat("%.3f", dlg->m_fLateralMax),
+                        StrFormat("%.3f", h));
+    ExpectRefusingField(*dlg, IDC_CROWN_OCCLUSAL_LIMIT, "-1.6", "-1.500", "1.500", "0.000");
     // The lateral slider moves zone line 2: position 10 of 30 puts it at 2h/3.
     const std::vector<CQNLPt> before = dlg->m_pZoneLine2->m_Points;
     ASSERT_TRUE(dlg->UserMoveSlider(IDC_CROWN_LATERAL_SLIDER, 10));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "app/program/CQNLApp.h"
@@ -27,8 +28,10 @@
 #include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/BrokenLibraryArchive.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/support/BaseDownScan.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshVolume.h"
 
@@ -102,6 +105,34 @@ protected:
             return t;
         }
         return -1;
+    }
+    // The vertex over the middle of the tooth of most vertices (by its label colour; the gum is
+    // white): the top of a molar, seen from above; -1 without teeth.
+    int MiddleOfLargestTooth() const
+    {
+        std::map<int, std::vector<int>> teeth;
+        for (int i = 0; i < m_pModel->GetNumPoints(); ++i)
+            if (m_pModel->m_Points[static_cast<size_t>(i)].colour != 0xFFFFFF)
+                teeth[m_pModel->m_Points[static_cast<size_t>(i)].colour].push_back(i);
+        const std::vector<int>* largest = nullptr;
+        for (const auto& [colour, vertices] : teeth)
+            if (!largest || vertices.size() > largest->size())
+                largest = &vertices;
+        if (!largest)
+            return -1;
+        double cx = 0, cy = 0;
+        for (int v : *largest)
+            cx += m_pModel->m_Points[static_cast<size_t>(v)].x, cy += m_pModel->m_Points[static_cast<size_t>(v)].y;
+        cx /= static_cast<double>(largest->size()), cy /= static_cast<double>(largest->size());
+        int best = -1;
+        double bestD = 1e30;
+        for (int v : *largest) {
+            const CQNLPt& p = m_pModel->m_Points[static_cast<size_t>(v)];
+            const double d = (p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy);
+            if (d < bestD)
+                bestD = d, best = v;
+        }
+        return best;
     }
     template <class Dlg>
     Dlg* Open(int command)
@@ -256,22 +287,10 @@ TEST_F(LibraryPartDialogs, OkBuildsTheWallAndEditElementReopensTheTooth)
     dlg->OnPick(m_pModel, 0, CuspTriangle(hit), hit, MK_SHIFT);
     ASSERT_NE(dlg->m_pElement, nullptr);
     CObjTriMesh* element = dlg->m_pElement;
-    // Far below the model the difference fails: the dialog stays, the preview keeps no inner
-    // wall and the thickness default is not written.
-    Shift(*dlg, 0, 0, -30);
-    const int placedTriangles = element->GetNumTriangles();
+    // Pushed 4 mm into the cusp it is hollowed to 0.7 mm and the model is subtracted.
     dlg->UserSetText(IDC_PART_THICKNESS, "0.700");
     App().m_fDefLibToothThickness = 0.3f;
-    dlg->UserClick(IDOK);
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages.front(), "Finalizing failed!");
-    HeadlessUI().m_Messages.clear();
-    EXPECT_EQ(QnlActiveElement(), dlg);
-    EXPECT_EQ(element->GetNumTriangles(), placedTriangles);
-    EXPECT_FLOAT_EQ(App().m_fDefLibToothThickness, 0.3f);
-
-    // Pushed 4 mm into the cusp it is hollowed to 0.7 mm and the model is subtracted.
-    Shift(*dlg, 0, 0, 34);
+    Shift(*dlg, 0, 0, 4);
     const CObjTriMesh placed(*element);
     dlg->UserClick(IDOK);
     ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
@@ -313,6 +332,85 @@ TEST_F(LibraryPartDialogs, OkBuildsTheWallAndEditElementReopensTheTooth)
     Doc().EditConstructionElement(element);
     EXPECT_EQ(QnlActiveElement(), nullptr);
     EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+}
+
+// The model turned base down (teeth up, as after the insertion direction), the tooth picked on
+// the middle of its largest tooth: the first placement puts it below the pick, inside the model. The hint says
+// to move it out and OK refuses it with the same words, the dialog staying as it was; raised
+// until it sits 1 mm deep on the pick it finishes into one closed element; far off the model, where no
+// triangle of the model is near it, it stays whole.
+TEST_F(LibraryPartDialogs, ToothPlacedInsideTheModelIsRefusedUntilMovedOut)
+{
+    QNL_REQUIRE_SCANS(false);
+    ASSERT_TRUE(TurnBaseDown(*m_pModel));
+    const int top = MiddleOfLargestTooth();
+    ASSERT_GE(top, 0);
+    {
+        auto* dlg = Open<CCastLibToothDlg>(33641);
+        ASSERT_NE(dlg, nullptr);
+        float hit[3];
+        dlg->OnPick(m_pModel, 0, TriangleAround(top, hit), hit, MK_SHIFT);
+        ASSERT_NE(dlg->m_pElement, nullptr);
+        CObjTriMesh* element = dlg->m_pElement;
+        EXPECT_TRUE(dlg->m_bBuried);
+        EXPECT_NE(HeadlessUI().m_StatusText[1].find("inside the model"), std::string::npos) << HeadlessUI().m_StatusText[1];
+        EXPECT_NE(HeadlessUI().m_StatusText[1].find("move it out"), std::string::npos);
+        const int placedTriangles = element->GetNumTriangles();
+        App().m_fDefLibToothThickness = 0.3f;
+        dlg->UserSetText(IDC_PART_THICKNESS, "0.700");
+        dlg->UserClick(IDOK);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        EXPECT_NE(HeadlessUI().m_Messages.front().find("The tooth lies wholly inside the model"), std::string::npos)
+            << HeadlessUI().m_Messages.front();
+        EXPECT_NE(HeadlessUI().m_Messages.front().find("Move it out"), std::string::npos);
+        HeadlessUI().m_Messages.clear();
+        EXPECT_EQ(QnlActiveElement(), dlg);
+        EXPECT_EQ(element->GetGroupName(), "CastConstIP");
+        EXPECT_EQ(element->GetNumTriangles(), placedTriangles);
+        EXPECT_FLOAT_EQ(App().m_fDefLibToothThickness, 0.3f);
+        // Solid, the same.
+        dlg->UserClick(IDC_PART_SOLID);
+        dlg->UserClick(IDOK);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        HeadlessUI().m_Messages.clear();
+        EXPECT_EQ(QnlActiveElement(), dlg);
+        dlg->UserClick(IDC_PART_SOLID);
+
+        // Raised until its bottom lies 1 mm below the pick, the hint is the placed one again.
+        float b[6];
+        element->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        Shift(*dlg, 0, 0, hit[2] - 1.0f - b[4]);
+        dlg->CheckBuried();
+        EXPECT_FALSE(dlg->m_bBuried);
+        EXPECT_EQ(HeadlessUI().m_StatusText[1].find("inside the model"), std::string::npos);
+        const CObjTriMesh placed(*element);
+        dlg->UserClick(IDOK);
+        ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        EXPECT_EQ(element->GetGroupName(), "CastConst");
+        const CCastMeshCheckResult checks = CheckCastingMesh(element);
+        EXPECT_TRUE(checks.Passes());
+        EXPECT_EQ(PieceCount(*element), 1u) << "the wall opened by the cut, in one piece";
+        EXPECT_LT(EnclosedVolume(*element), 0.6 * EnclosedVolume(placed)) << "a wall, cut by the model";
+        EXPECT_GT(EnclosedVolume(*element), 0.0);
+    }
+
+    // Far above the model, with no triangle of the model near it, a solid tooth stays whole.
+    auto* dlg = Open<CCastLibToothDlg>(33641);
+    ASSERT_NE(dlg, nullptr);
+    float hit[3];
+    dlg->OnPick(m_pModel, 0, TriangleAround(top, hit), hit, MK_SHIFT);
+    ASSERT_NE(dlg->m_pElement, nullptr);
+    Shift(*dlg, 0, 0, 40);
+    dlg->CheckBuried();
+    EXPECT_FALSE(dlg->m_bBuried);
+    dlg->UserClick(IDC_PART_SOLID);
+    const int triangles = dlg->m_pElement->GetNumTriangles();
+    CObjTriMesh* element = dlg->m_pElement;
+    dlg->UserClick(IDOK);
+    ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    EXPECT_EQ(element->GetGroupName(), "CastConst");
+    EXPECT_EQ(element->GetNumTriangles(), triangles);
 }
 
 // The message names the archive's path and what is missing: the tooth, or the archive itself.

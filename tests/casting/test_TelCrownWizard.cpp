@@ -20,6 +20,7 @@
 #include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/TelCrownWizardSession.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -266,6 +267,8 @@ TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
         EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), c.shown) << c.typed;
         EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), c.pos) << c.typed;
     }
+    // Out of range or no number, the message names the range and the field keeps its value.
+    ExpectRefusingField(*dlg, IDC_CROWN_OCCLUSAL_LIMIT, "1.6", "-1.500", "1.500", "1.500");
     // -1.5 is in range, but this crown's occlusal line cannot be moved that far down: the line
     // stays, and field, slider and member show the value it has.
     const CObjPtCloud zone1(*dlg->m_pZoneLine1);
@@ -322,6 +325,9 @@ TEST_F(TelCrownWizard, SliderMappingOfTheBandAngle)
         ASSERT_TRUE(dlg->UserMoveSlider(IDC_TCW_BAND_ANGLE_SLIDER, pos));
         EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_BAND_ANGLE), text) << pos;
     }
+    // The band height 99 lies above twice the crown's half height: refused with that range.
+    const std::string height = StrFormat("%.3f", dlg->m_fBandHeight);
+    ExpectRefusingField(*dlg, IDC_TCW_BAND_HEIGHT, "99", "0.000", StrFormat("%.3f", dlg->m_fBandHeightMax), height);
     // Skip disables the band controls and keeps them so on the way back and forth.
     ASSERT_TRUE(dlg->UserClick(IDC_TCW_SKIP));
     EXPECT_TRUE(dlg->m_bBandSkipped);

@@ -12,6 +12,7 @@
 #include "platform/QnlVirtualKeys.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/measuring/CCurvPlotDlg.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ TEST_F(CurvPlotTool, CalculationPreAndFineSegmentationOnAWavySheet)
     ASSERT_TRUE(tool->UserMoveSlider(CCurvPlotDlg::IDC_MINIMUM_SLIDER, 10));
     ASSERT_TRUE(tool->UserMoveSlider(CCurvPlotDlg::IDC_MAXIMUM_SLIDER, 5));
     EXPECT_EQ(tool->m_nMaximum, 10);
+    // Typed, the minimum above the maximum and the maximum below the minimum take the other.
+    ExpectClampingField(*tool, CCurvPlotDlg::IDC_MINIMUM, {{"30", "10", true}});
+    ExpectClampingField(*tool, CCurvPlotDlg::IDC_MAXIMUM, {{"5", "10", true}});
 
     // Typed values are limited to 0 .. maximum and minimum .. 100.
     struct Case {

@@ -22,6 +22,7 @@
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/modelling/C3DModelParamsDlg.h"
 #include "tools/modelling/C3DModellingDlg.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -307,9 +308,10 @@ TEST_F(ModellingDialogs, PicksStartAtZeroAndTheEditsAndTheWheelMoveThePatch)
     EXPECT_EQ(tool->GetDlgItemText(IDC_M3_MATERIAL), "-0.50");
     EXPECT_EQ(tool->GetPos(IDC_M3_MATERIAL_SLIDER), 75);
     EXPECT_EQ(tool->m_nState, C3DModellingDlg::kMovePending);
-    ASSERT_TRUE(tool->UserSetText(IDC_M3_MATERIAL, "0"));
-    ASSERT_TRUE(tool->UserLeaveEdit(IDC_M3_MATERIAL));
+    // Outside +-1 (the maximum material) the nearest bound is taken; back to 0.
+    ExpectClampingField(*tool, IDC_M3_MATERIAL, {{"5", "1.00", true}, {"-5", "-1.00", true}, {"0", "0.00"}});
     EXPECT_EQ(tool->m_nState, C3DModellingDlg::kModelling);
+    ExpectClampingField(*tool, IDC_M3_TRANSITION, {{"150", "100", true}, {"-3", "0", true}});
 
     // Transition 0 moves the patch rigidly; one notch forward: two positions up, + 0.04 M.
     ASSERT_TRUE(tool->UserSetText(IDC_M3_TRANSITION, "0"));
@@ -326,6 +328,7 @@ TEST_F(ModellingDialogs, PicksStartAtZeroAndTheEditsAndTheWheelMoveThePatch)
     EXPECT_TRUE(tool->IsDlgItemEnabled(IDC_M3_RADIUS_SLIDER));
     EXPECT_EQ(tool->OnWheelChangeSlider(-120), 1);
     EXPECT_EQ(tool->GetPos(IDC_M3_RADIUS_SLIDER), 92);
+    ExpectClampingField(*tool, IDC_M3_RADIUS, {{"25", "10.00", true}, {"-1", "0.00", true}, {"0.8", "0.80"}});
 
     ASSERT_TRUE(tool->UserClick(IDC_M3_UNDO));
     EXPECT_EQ(MaxZ(*working), 0.0f);

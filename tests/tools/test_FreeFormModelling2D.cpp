@@ -15,6 +15,7 @@
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/modelling/C2DModellingDlg.h"
 #include "tools/modelling/C3DModelParamsDlg.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -192,6 +193,8 @@ TEST_F(FreeFormModelling2D, ToolCutsThePlanePicksTheCurveAndDragsTheRegion)
     EXPECT_EQ(tool->m_nState, 4) << "the drag previews";
     tool->OnTransformEnd(px, py);
     ASSERT_EQ(tool->m_nState, 5);
+    const std::string transition = tool->GetDlgItemText(IDC_M3_TRANSITION);
+    ExpectClampingField(*tool, IDC_M3_TRANSITION, {{"150", "100", true}, {"-2", "0", true}, {transition, transition}});
     EXPECT_TRUE(tool->IsDlgItemEnabled(IDC_M3_TRANSITION));
     EXPECT_FALSE(tool->IsDlgItemEnabled(IDC_M3_RADIUS));
     const float V[3] = {tool->m_P2[0] - tool->m_P1[0], tool->m_P2[1] - tool->m_P1[1], tool->m_P2[2] - tool->m_P1[2]};
@@ -205,6 +208,12 @@ TEST_F(FreeFormModelling2D, ToolCutsThePlanePicksTheCurveAndDragsTheRegion)
         EXPECT_NEAR(moved.z - p->z, V[2], 1e-4f);
     }
 
+    // A pick with the transform button enables the region's radii: within 0 and their maxima
+    // they take the nearest bound (and are put back).
+    tool->OnTransformButtonDown(100, 100);
+    const std::string r1 = tool->GetDlgItemText(IDC_M3_RADIUS), r2 = tool->GetDlgItemText(IDC_M2_R2);
+    ExpectClampingField(*tool, IDC_M3_RADIUS, {{"25", "10.00", true}, {"-1", "0.00", true}, {r1, r1}});
+    ExpectClampingField(*tool, IDC_M2_R2, {{"-1", "0.00", true}, {r2, r2}});
     tool->OnOK();
     EXPECT_EQ(View().GetActiveElement(), nullptr);
     EXPECT_EQ(Doc().m_Objects.FindById(id), nullptr);

@@ -21,6 +21,7 @@
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/modelling/CQNLMeshModellingDlg.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -170,21 +171,14 @@ TEST_F(MeshModelling, TypedValuesAreClampedAndStoredDimensionsStartTheTool)
     AddScene();
     CQNLMeshModellingDlg* tool = Open();
     ASSERT_NE(tool, nullptr);
-    const struct {
-        int operation;
-        int id;
-        const char* typed;
-        const char* shown;
-    } cases[] = {{IDC_MM_ADD_MATERIAL, IDC_MM_RADIUS, "0.05", "0.12"}, {IDC_MM_ADD_MATERIAL, IDC_MM_RADIUS, "9", "5.93"},
-                 {IDC_MM_ADD_MATERIAL, IDC_MM_RADIUS, "abc", "5.93"}, {IDC_MM_ADD_MATERIAL, IDC_MM_DEPTH, "7", "7.00"},
-                 {IDC_MM_SMOOTHING, IDC_MM_DEPTH, "150", "100"},      {IDC_MM_SMOOTHING, IDC_MM_DEPTH, "-5", "0"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        ASSERT_TRUE(tool->UserClick(c.operation));
-        ASSERT_TRUE(tool->UserSetText(c.id, c.typed));
-        tool->OnEditFocusLost(c.id);
-        EXPECT_EQ(tool->GetDlgItemText(c.id), c.shown);
-    }
+    // The radius within [1, 50] voxels and the smoothing intensity within 0..100 take the
+    // nearest bound; the depth has no range.
+    ASSERT_TRUE(tool->UserClick(IDC_MM_ADD_MATERIAL));
+    ExpectClampingField(*tool, IDC_MM_RADIUS, {{"0.05", "0.12", true}, {"9", "5.93", true}});
+    TypeAndLeave(*tool, IDC_MM_DEPTH, "7");
+    EXPECT_EQ(tool->GetDlgItemText(IDC_MM_DEPTH), "7.00");
+    ASSERT_TRUE(tool->UserClick(IDC_MM_SMOOTHING));
+    ExpectClampingField(*tool, IDC_MM_DEPTH, {{"150", "100", true}, {"-5", "0", true}, {"30", "30"}, {"0", "0"}});
     EXPECT_EQ(tool->m_nIntensity, 0);
     EXPECT_NEAR(tool->m_fRadius, 5.935f, 1e-4f);
     EXPECT_EQ(tool->GetDlgItemText(IDC_MM_DEPTH_LABEL), "Intensity:");

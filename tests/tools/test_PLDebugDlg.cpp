@@ -12,6 +12,7 @@
 #include "tools/prepline/CPLDebugDlg.h"
 #include "tools/prepline/CPLEstInlayDebugDlg.h"
 #include "tools/prepline/CPLInlayDebugDlg.h"
+#include "tests/support/RangedFields.h"
 
 using namespace tracking_fixtures;
 
@@ -115,6 +116,7 @@ TEST_F(PLDebugDlg, TheSliceEditClampsAndTheSameSliceDoesNotRedraw)
         EXPECT_EQ(dlg->GetPos(CPLDebugDlg::IDC_SLICE_SLIDER), c.slice);
         EXPECT_EQ(dlg->GetRedrawCount() - redraws, c.slice == before ? 0 : 1) << c.typed;
     }
+    ExpectClampingField(*dlg, CPLDebugDlg::IDC_SLICE_EDIT, {{"-5", "0", true}, {"999", "19", true}, {"4", "4"}});
     // The track bar: the edit follows.
     dlg->UserMoveSlider(CPLDebugDlg::IDC_SLICE_SLIDER, 3);
     EXPECT_EQ(dlg->GetCurrentSlice(), 3);

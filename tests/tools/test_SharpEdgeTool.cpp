@@ -14,6 +14,7 @@
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/app/ViewTestSupport.h"
 #include "tools/detection/CSharpEdgeDetectionDlg.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ TEST_F(SharpEdgeTool, TheFilterStopsAtTheLongestEdgeAndCancelAddsNothing)
     tool->OnEditFocusLost(CSharpEdgeDetectionDlg::IDC_MIN_EDIT);
     EXPECT_EQ(tool->m_nMinEdgeLength, tool->m_nLargestEdge) << "clamped to the longest edge";
     EXPECT_EQ(tool->GetPos(CSharpEdgeDetectionDlg::IDC_MIN_SLIDER), 100);
+    // Typed, within the field's 0..100 but beyond the longest edge, it takes the longest edge.
+    ASSERT_LT(tool->m_nLargestEdge, 100);
+    ExpectClampingField(*tool, CSharpEdgeDetectionDlg::IDC_MIN_EDIT,
+                        {{"100", std::to_string(tool->m_nLargestEdge), true}, {"0", "0"}});
     ASSERT_TRUE(tool->UserClick(IDCANCEL));
     EXPECT_EQ(Doc().m_Objects.GetCount(), before);
     EXPECT_EQ(Doc().GetUndoStep().GetStepSerial(), serial);

@@ -12,6 +12,7 @@
 #include "tools/inspection/CAnaSliceObjDlg.h"
 #include "tools/inspection/CAnaSliceObjParamDlg.h"
 #include "tools/inspection/OpenSliceAnalysis.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -159,11 +160,7 @@ TEST_F(SliceObjects, StoredSlicesComeIntoTheDocumentOnOkUnderTheirStoreNumber)
     EXPECT_NEAR(r[0], 1.0f, 1e-4f);
     EXPECT_NEAR(r[2], 0.0f, 1e-4f);
     // Positions typed out of range are corrected.
-    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"99", "11"}, {"3", "3"}}) {
-        dlg->UserSetText(CAnaSliceObjDlg::IDC_POSITION, typed);
-        dlg->UserLeaveEdit(CAnaSliceObjDlg::IDC_POSITION);
-        EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_POSITION), shown);
-    }
+    ExpectClampingField(*dlg, CAnaSliceObjDlg::IDC_POSITION, {{"0", "1", true}, {"99", "11", true}, {"3", "3"}});
     dlg->UserClick(CAnaSliceObjDlg::IDC_STORE);
     dlg->UserSetText(CAnaSliceObjDlg::IDC_POSITION, "7");
     dlg->UserLeaveEdit(CAnaSliceObjDlg::IDC_POSITION);

@@ -146,18 +146,18 @@ void CSharpEdgeDetectionDlg::OnEditFocusLost(int id)
                                      : nullptr;
     if (!stored)
         return;
-    int value = 0;
-    if (std::sscanf(GetDlgItemText(id).c_str(), "%d", &value) == 1) {
-        if (id == IDC_PRE_EDIT)
-            SetPreSegmentation(value);
-        else if (id == IDC_FINE_EDIT)
-            SetFineSegmentation(value);
-        else
-            SetMinEdgeLength(value, true);
-    }
-    // The edit shows the stored value also when the typed one was clamped onto it or was no
-    // number.
-    SetDlgItemInt(id, *stored);
+    // Outside its slider's range the nearest end is taken (the field and the status bar show
+    // it); text that is no number is refused and the stored value stays.
+    double taken = *stored;
+    if (!TakeFieldInRange(id, 0, id == IDC_MIN_EDIT ? m_nLargestEdge : 100, true, "%d", *stored, true, taken))
+        return;
+    const int value = static_cast<int>(taken);
+    if (id == IDC_PRE_EDIT)
+        SetPreSegmentation(value);
+    else if (id == IDC_FINE_EDIT)
+        SetFineSegmentation(value);
+    else
+        SetMinEdgeLength(value, true);
 }
 
 void CSharpEdgeDetectionDlg::OnTrackEdges()

@@ -115,12 +115,12 @@ void CAnaSliceObjDlg::OnEditFocusLost(int id)
 {
     if (id != IDC_POSITION || m_nCount < 1)
         return;
-    int value = 0;
-    if (std::sscanf(GetDlgItemText(IDC_POSITION).c_str(), "%d", &value) != 1)
-        value = m_nPosition;
-    value = std::clamp(value, 1, m_nCount);
-    SetDlgItemText(IDC_POSITION, StrFormat("%d", value));
-    MoveTo(value);
+    // Outside 1 to the slice count the nearest slice is taken (the field and the status bar show
+    // it); text that is no number is refused.
+    double taken = m_nPosition;
+    if (!TakeFieldInRange(IDC_POSITION, 1, m_nCount, true, "%d", m_nPosition, true, taken))
+        return;
+    MoveTo(static_cast<int>(taken));
 }
 
 void CAnaSliceObjDlg::OnButtonClicked(int id)

@@ -184,16 +184,21 @@ void CCurvPlotDlg::OnEditFocusLost(int id)
                                      : nullptr;
     if (!stored)
         return;
-    int value = 0;
-    if (ReadInt(GetDlgItemText(id), value)) {
-        if (id == IDC_THRESHOLD)
-            SetThreshold(value);
-        else if (id == IDC_MINIMUM)
-            SetMinimum(value);
-        else
-            SetMaximum(value);
-    }
-    // The edit shows the stored value, also when the typed one was limited or no number.
+    // The minimum never passes the maximum nor the maximum the minimum; outside its range the
+    // nearest end is taken (the field and the status bar show it); text that is no number is
+    // refused and the stored value stays.
+    const int lo = id == IDC_MAXIMUM ? std::min(100, m_nMinimum) : 0;
+    const int hi = id == IDC_MINIMUM ? std::max(0, m_nMaximum) : 100;
+    double taken = *stored;
+    if (!TakeFieldInRange(id, lo, hi, true, "%d", *stored, true, taken))
+        return;
+    const int value = static_cast<int>(taken);
+    if (id == IDC_THRESHOLD)
+        SetThreshold(value);
+    else if (id == IDC_MINIMUM)
+        SetMinimum(value);
+    else
+        SetMaximum(value);
     SetDlgItemInt(id, *stored);
 }
 

@@ -456,13 +456,14 @@ void C2DModellingDlg::OnEditFocusLost(int id)
         OnKillFocusTransition();
 }
 
-// Text that is not a number keeps the value the control had; it is written back either way.
+// A value outside the track bar's range takes its nearest end (the field and the status bar
+// show it); text that is not a number is refused and keeps the value the control had.
 void C2DModellingDlg::OnKillFocusR1()
 {
-    float value = m_fR1;
-    std::sscanf(GetDlgItemText(IDC_M3_RADIUS).c_str(), "%f", &value);
-    value = std::clamp(value, 0.0f, m_fMaxRadius);
-    SetDlgItemText(IDC_M3_RADIUS, StrFormat("%.2f", value));
+    double taken = m_fR1;
+    if (!TakeFieldInRange(IDC_M3_RADIUS, 0.0, m_fMaxRadius, false, "%.2f", m_fR1, true, taken))
+        return;
+    const float value = static_cast<float>(taken);
     if (value != m_fR1) {
         SetPos(IDC_M3_RADIUS_SLIDER, PositionOf(value, m_fMaxRadius));
         m_fR1 = value;
@@ -473,10 +474,10 @@ void C2DModellingDlg::OnKillFocusR1()
 
 void C2DModellingDlg::OnKillFocusR2()
 {
-    float value = m_fR2;
-    std::sscanf(GetDlgItemText(IDC_M2_R2).c_str(), "%f", &value);
-    value = std::clamp(value, 0.0f, m_fMaxR2);
-    SetDlgItemText(IDC_M2_R2, StrFormat("%.2f", value));
+    double taken = m_fR2;
+    if (!TakeFieldInRange(IDC_M2_R2, 0.0, m_fMaxR2, false, "%.2f", m_fR2, true, taken))
+        return;
+    const float value = static_cast<float>(taken);
     if (value != m_fR2) {
         SetPos(IDC_M2_R2_SLIDER, PositionOf(value, m_fMaxR2));
         m_fR2 = value;
@@ -488,10 +489,10 @@ void C2DModellingDlg::OnKillFocusR2()
 
 void C2DModellingDlg::OnKillFocusTransition()
 {
-    int value = m_nTransition;
-    std::sscanf(GetDlgItemText(IDC_M3_TRANSITION).c_str(), "%d", &value);
-    value = std::clamp(value, 0, 100);
-    SetDlgItemText(IDC_M3_TRANSITION, StrFormat("%d", value));
+    double taken = m_nTransition;
+    if (!TakeFieldInRange(IDC_M3_TRANSITION, 0, 100, true, "%d", m_nTransition, true, taken))
+        return;
+    const int value = static_cast<int>(taken);
     if (value != m_nTransition) {
         SetPos(IDC_M3_TRANSITION_SLIDER, 100 - value);
         m_nTransition = value;

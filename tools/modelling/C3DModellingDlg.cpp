@@ -248,13 +248,14 @@ void C3DModellingDlg::OnEditFocusLost(int id)
         OnKillFocusTransition();
 }
 
-// Text that is not a number keeps the value the control had; it is written back either way.
+// A value outside the track bar's range takes its nearest end (the field and the status bar
+// show it); text that is not a number is refused and keeps the value the control had.
 void C3DModellingDlg::OnKillFocusRadius()
 {
-    float value = m_fRadius;
-    std::sscanf(GetDlgItemText(IDC_M3_RADIUS).c_str(), "%f", &value);
-    value = std::clamp(value, 0.0f, m_fMaxRadius);
-    SetDlgItemText(IDC_M3_RADIUS, StrFormat("%.2f", value));
+    double taken = m_fRadius;
+    if (!TakeFieldInRange(IDC_M3_RADIUS, 0.0, m_fMaxRadius, false, "%.2f", m_fRadius, true, taken))
+        return;
+    const float value = static_cast<float>(taken);
     SetPos(IDC_M3_RADIUS_SLIDER, RadiusPosition(value));
     NewRadius(value);
     if (m_pDoc)
@@ -263,10 +264,10 @@ void C3DModellingDlg::OnKillFocusRadius()
 
 void C3DModellingDlg::OnKillFocusMaterial()
 {
-    float value = m_fAmount;
-    std::sscanf(GetDlgItemText(IDC_M3_MATERIAL).c_str(), "%f", &value);
-    value = std::clamp(value, -m_fMaxMaterial, m_fMaxMaterial);
-    SetDlgItemText(IDC_M3_MATERIAL, StrFormat("%.2f", value));
+    double taken = m_fAmount;
+    if (!TakeFieldInRange(IDC_M3_MATERIAL, -m_fMaxMaterial, m_fMaxMaterial, false, "%.2f", m_fAmount, true, taken))
+        return;
+    const float value = static_cast<float>(taken);
     SetPos(IDC_M3_MATERIAL_SLIDER, MaterialPosition(value));
     NewAmount(value);
     if (m_pDoc)
@@ -275,10 +276,10 @@ void C3DModellingDlg::OnKillFocusMaterial()
 
 void C3DModellingDlg::OnKillFocusTransition()
 {
-    int value = m_nTransition;
-    std::sscanf(GetDlgItemText(IDC_M3_TRANSITION).c_str(), "%d", &value);
-    value = std::clamp(value, 0, 100);
-    SetDlgItemText(IDC_M3_TRANSITION, StrFormat("%d", value));
+    double taken = m_nTransition;
+    if (!TakeFieldInRange(IDC_M3_TRANSITION, 0, 100, true, "%d", m_nTransition, true, taken))
+        return;
+    const int value = static_cast<int>(taken);
     SetPos(IDC_M3_TRANSITION_SLIDER, 100 - value);
     NewTransition(value);
     if (m_pDoc)

@@ -24,14 +24,10 @@
 
 namespace {
 
-// A number typed into an edit, read as "%f" / "%d" read it; false when the text holds none.
+// A number typed into an edit, read as "%f" reads it; false when the text holds none.
 bool ParseFloat(const std::string& text, float& value)
 {
     return std::sscanf(text.c_str(), "%f", &value) == 1;
-}
-bool ParseInt(const std::string& text, int& value)
-{
-    return std::sscanf(text.c_str(), "%d", &value) == 1;
 }
 
 constexpr int kHoleTriangles = 100;
@@ -286,11 +282,12 @@ void CQNLMeshModellingDlg::OnKillFocusRadius()
 {
     float lo, hi;
     RadiusLimits(lo, hi);
-    float value = m_fRadius;
-    // Text without a number keeps the radius.
-    if (ParseFloat(GetDlgItemText(IDC_MM_RADIUS), value))
-        value = std::clamp(value, lo, hi);
-    SetDlgItemText(IDC_MM_RADIUS, StrFormat("%3.2f", value));
+    // A radius outside the brush's limits takes the nearest limit (the field and the status
+    // bar show it); text without a number is refused and keeps the radius.
+    double taken = m_fRadius;
+    if (!TakeFieldInRange(IDC_MM_RADIUS, lo, hi, false, "%3.2f", m_fRadius, true, taken))
+        return;
+    const float value = static_cast<float>(taken);
     if (value != m_fRadius) {
         m_fRadius = value;
         Redraw();
@@ -300,11 +297,9 @@ void CQNLMeshModellingDlg::OnKillFocusRadius()
 void CQNLMeshModellingDlg::OnKillFocusDepth()
 {
     if (m_nOperation == kSmoothing) {
-        int value = m_nIntensity;
-        if (ParseInt(GetDlgItemText(IDC_MM_DEPTH), value))
-            value = std::clamp(value, 0, 100);
-        SetDlgItemText(IDC_MM_DEPTH, StrFormat("%d", value));
-        m_nIntensity = value;
+        double taken = m_nIntensity;
+        if (TakeFieldInRange(IDC_MM_DEPTH, 0, 100, true, "%d", m_nIntensity, true, taken))
+            m_nIntensity = static_cast<int>(taken);
         return;
     }
     float value = m_fDepth;

@@ -106,11 +106,13 @@ void CPLDebugFrame::OnEditFocusLost(int id)
 {
     if (id != IDC_SLICE_EDIT)
         return;
-    // Text that does not begin with a number selects slice 0.
+    // Outside 0 to the last slice the nearest slice is taken (the field and the status bar show
+    // it); text that is no number is refused.
     const int n = SliceCount();
-    const int slice = std::clamp(std::atoi(GetDlgItemText(IDC_SLICE_EDIT).c_str()), 0, std::max(n - 1, 0));
-    SetDlgItemText(IDC_SLICE_EDIT, StrFormat("%d", slice));
-    SelectSlice(slice, false);
+    double taken = 0;
+    if (!TakeFieldInRange(IDC_SLICE_EDIT, 0, std::max(n - 1, 0), true, "%d", std::max(m_nCurrent, 0), true, taken))
+        return;
+    SelectSlice(static_cast<int>(taken), false);
 }
 
 void CPLDebugFrame::OnButtonClicked(int id)

@@ -43,6 +43,7 @@ public:
 protected:
     std::string PlacedHint() const override;
     std::vector<std::string> PlacedHelpLines() const override;
+    const char* PartWord() const override { return "retention"; }
     bool BuildsWall() const override;
     int DragModeAtStart(unsigned flags) const override;
     void TurnStep(float dx, float dy) override;

@@ -193,11 +193,11 @@ void CCastImportCrownDlg::OnEditFocusLost(int id)
     const bool lateral = id == IDC_CROWN_LATERAL_LIMIT;
     const float current = lateral ? m_fLateralLimit : m_fOcclusalLimit;
     const float low = lateral ? 0.0f : -kOcclusalRange, high = lateral ? m_fLateralMax : kOcclusalRange;
-    float value = 0;
-    if (!GetDlgItemFloat(id, value) || value < low || value > high) {
-        SetDlgItemText(id, StrFormat("%.3f", current));
+    // Outside the slider's range, or no number: refused with the range, the limit stays.
+    double typed = current;
+    if (!TakeFieldInRange(id, low, high, false, "%.3f", current, false, typed))
         return;
-    }
+    const float value = static_cast<float>(typed);
     if (lateral)
         SetLateralLimit(value, false);
     else

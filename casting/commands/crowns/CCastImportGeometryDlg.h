@@ -22,6 +22,7 @@ public:
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
 
 protected:
+    const char* PartWord() const override { return "geometry"; }
     bool WheelScales() const override;
     void StoreDefaults() override;
     void WriteRecord(const CObjTriMesh& placed, int solid) override;

@@ -93,6 +93,35 @@ std::string CCastLibraryPartDlg::PlacedHint() const
     return CastLibraryPartTexts::kToothHint;
 }
 
+const char* CCastLibraryPartDlg::PartWord() const
+{
+    return "tooth";
+}
+
+std::string CCastLibraryPartDlg::BuriedHint() const
+{
+    return StrFormat(m_bPastBorder ? CastLibraryPartTexts::kPastBorderHint : CastLibraryPartTexts::kBuriedHint,
+                     PartWord(), PlacedHint().c_str());
+}
+
+std::string CCastLibraryPartDlg::OcclusionHint(bool on) const
+{
+    return m_bBuried ? BuriedHint() : CCastConstructionDlg::OcclusionHint(on);
+}
+
+void CCastLibraryPartDlg::CheckBuried()
+{
+    const bool placed = m_bPlaced && m_pElement && m_pModel && !m_pElement->m_Triangles.empty();
+    const bool inside = placed && CCastSweptFinish::MostlyBehind(*m_pElement, m_pModel);
+    const bool past = placed && !inside && CCastSweptFinish::ReachesPastBorder(*m_pElement, m_pModel);
+    if (inside == m_bBuried && past == m_bPastBorder)
+        return;
+    m_bPastBorder = past;
+    const bool buried = inside || past;
+    m_bBuried = buried;
+    SetHint(buried ? BuriedHint() : m_bOcclusionOn ? OcclusionHint(true) : PlacedHint());
+}
+
 std::vector<std::string> CCastLibraryPartDlg::PlacedHelpLines() const
 {
     return {"SHIFT + Mouse: Rotate / move / zoom view", "Mouse: Rotate / move / zoom tooth"};
@@ -131,6 +160,7 @@ void CCastLibraryPartDlg::TakeStoredPart(const CObjTriMesh& stored)
     m_pElement->CalcBoundingBox();
     m_pElement->m_bCenterValid = false;
     m_pElement->GetCenter(m_Frame.m_Origin);
+    CheckBuried();
     ElementChanged();
 }
 
@@ -139,6 +169,7 @@ void CCastLibraryPartDlg::PartChanged(bool box)
     if (box && m_pElement) {
         m_pElement->CalcBoundingBox();
         m_pElement->m_bCenterValid = false;
+        CheckBuried();
     }
     ElementChanged();
 }
@@ -175,6 +206,7 @@ void CCastLibraryPartDlg::PlacePart(bool first)
     if (first)
         QnlCopy3(target, m_Frame.m_Pick);
     m_Frame.Pose(*m_pElement, reference, target);
+    CheckBuried();
     ElementChanged();
 }
 
@@ -292,6 +324,7 @@ int CCastLibraryPartDlg::OnMouseWheel(unsigned flags, int delta, int screenX, in
         return 1;
     const float factor = 1.0f + static_cast<float>(static_cast<int16_t>(delta)) / 4800.0f;
     m_Frame.Scale(*m_pElement, factor, CheckedAdjust());
+    CheckBuried();
     ElementChanged();
     return 1;
 }
@@ -346,8 +379,34 @@ void CCastLibraryPartDlg::DrawOverlay()
 
 void CCastLibraryPartDlg::DrawInScene()
 {
-    if (m_bPlaced)
-        DrawLabelAndHelp(true);
+    if (!m_bPlaced)
+        return;
+    // A part inside the model is hidden by it: drawn once more over everything drawn so far,
+    // shaded in its preview colour.
+    if (m_bBuried && m_pElement) {
+        glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glColor3f(static_cast<float>(kPreviewColour & 0xFF) / 255.0f,
+                  static_cast<float>((kPreviewColour >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>((kPreviewColour >> 16) & 0xFF) / 255.0f);
+        const std::vector<CQNLPt>& points = m_pElement->m_Points;
+        glBegin(GL_TRIANGLES);
+        for (const CQNLMeshTri& t : m_pElement->m_Triangles) {
+            glNormal3f(t.nx, t.ny, t.nz);
+            for (const int v : t.v) {
+                const CQNLPt& p = points[static_cast<size_t>(v)];
+                glVertex3f(p.x, p.y, p.z);
+            }
+        }
+        glEnd();
+        glPopAttrib();
+    }
+    DrawLabelAndHelp(true);
 }
 
 // ---- OK, Cancel and closing ----------------------------------------------------------------------
@@ -369,14 +428,35 @@ void CCastLibraryPartDlg::OnOK()
             return;
         }
     }
+    // Nothing of a part inside the model would remain: the user is told to move it out.
+    if (CCastSweptFinish::LiesBehind(placed, m_pModel)) {
+        AfxMessageBox(StrFormat(CastLibraryPartTexts::kBuriedPart, PartWord()), MB_OK);
+        return;
+    }
     CObjTriMesh result;
-    if (CCastSweptFinish::SubtractAround(&walled, m_pModel, &result) != 0 || result.m_Triangles.empty()) {
-        AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+    const int code = CCastSweptFinish::SubtractAround(&walled, m_pModel, &result);
+    if (code == CCastSweptFinish::kNothingOutside) {
+        AfxMessageBox(StrFormat(CastLibraryPartTexts::kBuriedPart, PartWord()), MB_OK);
+        return;
+    }
+    if (code != 0 || result.m_Triangles.empty()) {
+        // A part mostly inside the model often leaves it where the model is open (below its
+        // border), where the model cannot be cut from it: the user is told to move it out.
+        if (CCastSweptFinish::ReachesPastBorder(walled, m_pModel))
+            AfxMessageBox(StrFormat(CastLibraryPartTexts::kPastBorderPart, PartWord()), MB_OK);
+        else if (CCastSweptFinish::MostlyBehind(placed, m_pModel))
+            AfxMessageBox(StrFormat(CastLibraryPartTexts::kMostlyBuriedPart, PartWord()), MB_OK);
+        else
+            AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
         return;
     }
     // Where the part stands on a slope the difference can leave triangles that cross each
-    // other at the cut: the finished element is repaired until it passes the casting checks.
-    CCastMeshHealing().HealUntilClean(&result, kSmallPartTriangles);
+    // other at the cut: the finished element is repaired until it passes the casting checks,
+    // and an element that does not is not finished.
+    if (!CCastMeshHealing().HealUntilClean(&result, kSmallPartTriangles)) {
+        AfxMessageBox(StrFormat(CastLibraryPartTexts::kNotClean, PartWord()), MB_OK);
+        return;
+    }
     if (BuildsWall())
         GetDlgItemFloat(IDC_PART_THICKNESS, m_fThickness);
     StoreDefaults();

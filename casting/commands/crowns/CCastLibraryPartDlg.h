@@ -61,6 +61,7 @@ public:
     void OnKeyDown(unsigned key, int repeat, unsigned flags) override;
     // The axis cross at the placed part: X red, Y green, Z blue, 10 mm either way.
     void DrawOverlay() override;
+    // The label and help text; a part buried in the model is drawn over it, so that it is seen.
     void DrawInScene() override;
 
     // ---- Own operations ------------------------------------------------------------------------
@@ -83,6 +84,10 @@ public:
     bool StoreSelection(int id, int& library, int& item);
     // The keyboard focus to the element's view.
     void FocusView();
+    // Whether the placed part lies mostly inside the model (behind its surface) or reaches past
+    // its open edge, noted in m_bBuried; the hint then says to move it out and the part is drawn
+    // over the model.
+    void CheckBuried();
 
     // ---- State ---------------------------------------------------------------------------------
     bool m_bPlaced = false;
@@ -96,6 +101,10 @@ public:
     std::string m_Title;
     std::string m_ElementName;
     float m_fLift = 1.5f;
+    // The placed part lies mostly inside the model, or reaches past its open edge (CheckBuried,
+    // m_bPastBorder then set too): it must be moved out.
+    bool m_bBuried = false;
+    bool m_bPastBorder = false;
 
 protected:
     virtual void FillLists() {}
@@ -113,6 +122,11 @@ protected:
     // The hint and help lines of the placed part ("tooth" or "retention").
     virtual std::string PlacedHint() const;
     virtual std::vector<std::string> PlacedHelpLines() const;
+    // The hint while the part lies inside the model, and the word for the part in it and in
+    // the refusal of OK ("tooth", "retention", "geometry").
+    std::string BuriedHint() const;
+    virtual const char* PartWord() const;
+    std::string OcclusionHint(bool on) const override;
     // Whether OK builds the wall (imported geometry and tooth unless Solid).
     virtual bool BuildsWall() const;
     // Whether the wheel scales the part (imported geometry: only while "Scalable" is checked;
@@ -139,6 +153,26 @@ inline constexpr const char* kImportFailed = "Error importing geometry!";
 inline constexpr const char* kImportTooLarge =
     "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
     "triangles.";
+// The part lies inside the model: while placing (the hint, with the placed hint after it), on
+// OK where the difference would leave nothing of it, and where most of it lies inside and the
+// model could not be subtracted.
+inline constexpr const char* kBuriedHint =
+    "The %s lies inside the model, where it cannot be seen: move it out (right drag). %s";
+inline constexpr const char* kPastBorderHint =
+    "The %s reaches past the edge of the model, where the model cannot be cut from it: move it out (right drag). %s";
+inline constexpr const char* kBuriedPart =
+    "The %s lies wholly inside the model: nothing of it would remain once the model is subtracted.\n"
+    "Move it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK again.";
+inline constexpr const char* kMostlyBuriedPart =
+    "Finalizing failed!\nThe %s lies mostly inside the model, and the model could not be subtracted from it.\n"
+    "Move it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK again.";
+inline constexpr const char* kPastBorderPart =
+    "Finalizing failed!\nThe %s reaches past the edge of the scanned model, where the model cannot be subtracted "
+    "from it.\nMove it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK "
+    "again.";
+// The finished part still fails the casting checks after its repair.
+inline constexpr const char* kNotClean =
+    "Finalizing failed!\nThe finished %s could not be repaired into one closed mesh without crossings.";
 // A library part that the archive does not hold or cannot give (the preview would stay empty):
 // the reader's fault (the archive's path and what is missing), else this text.
 inline constexpr const char* kPartMissing =

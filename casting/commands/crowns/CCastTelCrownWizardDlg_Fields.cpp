@@ -222,12 +222,13 @@ void CCastTelCrownWizardDlg::TakeSliderValue(int index, float value, bool fromSl
 void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
 {
     const SliderParameter p = GetSliderParameter(index);
-    float value = 0;
     const float low = p.isSigned ? -*p.bound : 0.0f;
-    if (!GetDlgItemFloat(p.fieldId, value) || !(value >= low && value <= *p.bound)) {
-        SetDlgItemText(p.fieldId, StrFormat("%.3f", *p.value));
+    // A value outside the slider's range, or text that is no number, is refused with the
+    // message that names the range; the field shows the current value again.
+    double typed = *p.value;
+    if (!TakeFieldInRange(p.fieldId, low, *p.bound, false, "%.3f", *p.value, false, typed))
         return;
-    }
+    const float value = static_cast<float>(typed);
     // The value the field showed, typed again, is no change.
     if (StrFormat("%.3f", value) == StrFormat("%.3f", *p.value))
         return;

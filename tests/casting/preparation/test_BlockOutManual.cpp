@@ -17,6 +17,7 @@
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -86,17 +87,10 @@ TEST_F(BlockOutManual, AStrokeFillsTheBrushedRegionWithLiftedMaterialAndOkKeepsI
 
     // The radius stays within 2 and 50 average edge lengths of the blocked model.
     const float a = blocked->GetAverageEdgeLength();
-    const struct {
-        const char* typed;
-        std::string shown;
-    } radii[] = {{"0.01", StrFormat("%3.2f", 2.0f * a)}, {"abc", StrFormat("%3.2f", 2.0f * a)},
-                 {"500", StrFormat("%3.2f", 50.0f * a)}, {"2.5", "2.50"}};
-    for (const auto& r : radii) {
-        SCOPED_TRACE(r.typed);
-        ASSERT_TRUE(tool->UserSetText(IDC_MM_RADIUS, r.typed));
-        tool->OnEditFocusLost(IDC_MM_RADIUS);
-        EXPECT_EQ(tool->GetDlgItemText(IDC_MM_RADIUS), r.shown);
-    }
+    ExpectClampingField(*tool, IDC_MM_RADIUS,
+                        {{"0", StrFormat("%3.2f", 2.0f * a), true},
+                         {"500", StrFormat("%3.2f", 50.0f * a), true},
+                         {"2.5", "2.50"}});
     EXPECT_EQ(tool->OnMouseWheel(kShift, -240, 0, 0), 1);
     EXPECT_EQ(tool->GetDlgItemText(IDC_MM_RADIUS), "2.30");
 

@@ -16,6 +16,7 @@
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/MeshVolume.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/support/RangedFields.h"
 
 namespace {
 
@@ -122,19 +123,10 @@ TEST_F(ExposeUndercuts, StrokesEraseBlockOutButNotTheWorkingModelAndOkKeepsTheMo
     EXPECT_GT(surface, modelled->GetNumPoints() / 3) << "the working model's surface keeps its states";
 
     // Radius: typed values clamped to [2, 50] voxels; the wheel moves radius and depth.
-    const struct {
-        const char* typed;
-        std::string shown;
-    } radii[] = {{"20", StrFormat("%3.2f", 50.0f * CCastExposeUCDlg::kVoxel)},
-                 {"0.1", StrFormat("%3.2f", 2.0f * CCastExposeUCDlg::kVoxel)},
-                 {"abc", StrFormat("%3.2f", 2.0f * CCastExposeUCDlg::kVoxel)},
-                 {"2", "2.00"}};
-    for (const auto& r : radii) {
-        SCOPED_TRACE(r.typed);
-        ASSERT_TRUE(tool->UserSetText(IDC_MM_RADIUS, r.typed));
-        tool->OnEditFocusLost(IDC_MM_RADIUS);
-        EXPECT_EQ(tool->GetDlgItemText(IDC_MM_RADIUS), r.shown);
-    }
+    ExpectClampingField(*tool, IDC_MM_RADIUS,
+                        {{"50", StrFormat("%3.2f", 50.0f * CCastExposeUCDlg::kVoxel), true},
+                         {"0.1", StrFormat("%3.2f", 2.0f * CCastExposeUCDlg::kVoxel), true},
+                         {"2", "2.00"}});
     EXPECT_EQ(tool->OnMouseWheel(0, 120, 0, 0), 0) << "without SHIFT the view zooms";
     EXPECT_EQ(tool->OnMouseWheel(kShift, 120, 0, 0), 1);
     EXPECT_EQ(tool->GetDlgItemText(IDC_MM_RADIUS), "2.10");
