@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/model/QnlFnv1a.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
-
-// FNV-1a over bytes fed in order.
-class CFnv1a {
-public:
-    void Add(const void* data, size_t bytes)
-    {
-        const unsigned char* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) {
-            m_nHash ^= b[i];
-            m_nHash *= 1099511628211ull;
-        }
-    }
-    uint64_t Value() const { return m_nHash; }
-
-private:
-    uint64_t m_nHash = 1469598103934665603ull;
-};
 
 inline void AddMeshGeometry(CFnv1a& h, const CObjTriMesh& mesh)
 {

@@ -13,7 +13,8 @@
 // its node tests four wide where the processor would take eight. Beside them, when
 // Embree 3 is installed (a reference only; the program never uses Embree): the same rays as
 // Embree's first-hit queries (rtcIntersect1) on the same OpenMP team, and Embree's scene build
-// beside the grid's build with its ray tree, on as many threads.
+// beside the grid's build with its ray tree, on as many threads, the two also built one after
+// the other in one run (BM_MeshGridWithRaysBesideEmbree: their ratio, and the grid's hash).
 // Beside the cloud grid, when nanoflann is installed (a reference only; the program never uses
 // it): nanoflann's k-d tree over the same vertices (leaves of 10 points, its default) built, and
 // its one-nearest-neighbour query for the same points, counted as found within 1 mm.
@@ -27,6 +28,7 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -221,8 +223,12 @@ BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kM
 // The scan's grid without a ray tree, for the rays that walk the cubes.
 const CQNLMeshGrid& WalkGrid()
 {
-    static const CQNLMeshGrid grid(Data().mesh.get(), Data().mesh->GetMeshGrid()->GetCubeSize());
-    return grid;
+    static const std::unique_ptr<CQNLMeshGrid> grid = [] {
+        auto walk = std::make_unique<CQNLMeshGrid>(Data().mesh.get(), Data().mesh->GetMeshGrid()->GetCubeSize());
+        walk->SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+        return walk;
+    }();
+    return *grid;
 }
 
 // First hits of the rays of one set; the second argument 0 walks the cubes.
@@ -288,6 +294,59 @@ void BM_EmbreeBuild(benchmark::State& state)
     ReportLoad(state);
 }
 BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid with its ray tree and Embree's scene built one after the other in every iteration,
+// on as many threads as the argument: their median times ("ours_ms", "embree_ms") and
+// "ratio" come from the same moments of the machine. The grid's Fingerprint (cubes, lists,
+// records and tree) is printed for each thread count; "fingerprints_differing" counts the
+// iterations whose build hashed otherwise than the first.
+void BM_MeshGridWithRaysBesideEmbree(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    CObjTriMesh* mesh = Data().mesh.get();
+    const float size = mesh->GetMeshGrid()->GetCubeSize();
+    const CBenchThreads threads(state.range(0));
+    const std::string config = "threads=" + std::to_string(threads.Count());
+    std::vector<double> ours, peer;
+    uint64_t fingerprint = 0;
+    int differing = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            CQNLMeshGrid grid(mesh, size);
+            grid.PrepareRays();
+            ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const uint64_t built = grid.Fingerprint();
+            if (ours.size() == 1)
+                fingerprint = built;
+            differing += built != fingerprint;
+            start = std::chrono::steady_clock::now();
+        }
+        ours.back() += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        {
+            const CEmbreeScene embree(*mesh, config.c_str());
+            benchmark::DoNotOptimize(embree.Scene());
+        }
+        peer.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(1e-3 * (ours.back() + peer.back()));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : 0.5 * (v[(v.size() - 1) / 2] + v[v.size() / 2]);
+    };
+    state.counters["ours_ms"] = median(ours);
+    state.counters["embree_ms"] = median(peer);
+    state.counters["ratio"] = median(ours) / median(peer);
+    state.counters["fingerprints_differing"] = differing;
+    state.counters["threads"] = threads.Count();
+    ReportLoad(state);
+    std::fprintf(stderr, "grid with ray tree fingerprint %016llx (%d threads)\n",
+                 static_cast<unsigned long long>(fingerprint), threads.Count());
+}
+BENCHMARK(BM_MeshGridWithRaysBesideEmbree)
+    ->Arg(5)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 void RunEmbreeRays(benchmark::State& state, const std::vector<float>& origins, const std::vector<float>& directions)
 {

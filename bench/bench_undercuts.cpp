@@ -12,6 +12,7 @@
 #include <omp.h>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/MeshFingerprint.h"
 #include "core/services/CQNLMonitor.h"
@@ -117,7 +118,8 @@ void BM_OptimalInsertionDirection(benchmark::State& state)
 }
 BENCHMARK(BM_OptimalInsertionDirection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Block Out's call: cell = half the average edge length.
+// Block Out's call: cell = half the average edge length. The argument is the number of
+// threads (0: all).
 void BM_RemoveUndercuts(benchmark::State& state)
 {
     CObjTriMesh* scan = Scan();
@@ -125,6 +127,7 @@ void BM_RemoveUndercuts(benchmark::State& state)
         state.SkipWithError("benchmark scan not available");
         return;
     }
+    CThreadsForRun threads(state);
     // QNL_BENCH_LOG keeps the monitor's step times (Logfile.txt in the working folder).
     CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     int triangles = 0;
@@ -144,10 +147,12 @@ void BM_RemoveUndercuts(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["triangles_out"] = triangles;
+    ReportLoad(state);
     // The blocked model's points and triangles, bit for bit (printed in hexadecimal).
-    std::fprintf(stderr, "blocked model fingerprint %016llx\n", static_cast<unsigned long long>(fingerprint));
+    std::fprintf(stderr, "blocked model fingerprint %016llx (%d threads)\n", static_cast<unsigned long long>(fingerprint),
+                 omp_get_max_threads());
 }
-BENCHMARK(BM_RemoveUndercuts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RemoveUndercuts)->Arg(5)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 QNL_BENCHMARK_MAIN();

@@ -100,6 +100,8 @@ int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, flo
     const int progressEnd = m_nProgressEnd;
     m_nProgressEnd = p90;
     if (grid)
+        grid->PrepareRaysFor(static_cast<int64_t>(n) * m);
+    if (grid)
         ParallelLoop(m, [&](int j) {
             for (int i = 0; i < n; ++i) {
                 const float O[3] = {(i - 1) * c + xmin, (j - 1) * c + ymin, zmax};
@@ -187,6 +189,8 @@ int CQNLUndercuts::HullAlongDirectionAtRims(CObjTriMesh* model, CObjTriMesh* hul
     const CQNLMeshGrid* grid = model->GetMeshGrid();
     const int progressStart = m_nProgressStart, progressEnd = m_nProgressEnd;
     m_nProgressEnd = p90;
+    if (grid)
+        grid->PrepareRaysFor(36 * static_cast<int64_t>(rimCells));
     ParallelLoop(
         rimCells,
         [&](int k) {

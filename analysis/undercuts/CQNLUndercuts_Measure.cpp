@@ -170,6 +170,7 @@ float CQNLUndercuts::UndercutShare(CObjTriMesh* mesh, CObjPtCloud* samples, cons
     // What each iteration counted, summed after the loop: no shared counter for the threads to
     // contend for.
     std::vector<unsigned char> counted(samples->m_Points.size(), 0);
+    grid->PrepareRaysFor(samples->GetNumPoints());
     ParallelLoop(samples->GetNumPoints(), [&](int i) {
         CQNLPt& p = samples->m_Points[static_cast<size_t>(i)];
         p.state = SampleMark(grid, segments, p, d);
@@ -191,6 +192,7 @@ std::vector<float> CQNLUndercuts::UndercutShares(CObjTriMesh* mesh, CObjPtCloud*
     constexpr int kRun = 256;
     const int runs = (count + kRun - 1) / kRun;
     std::vector<int> counts(static_cast<size_t>(directionCount) * static_cast<size_t>(runs), 0);
+    grid->PrepareRaysFor(static_cast<int64_t>(count) * directionCount);
     if (runs > 0)
         ParallelLoop(directionCount * runs, [&](int task) {
             const float* d = &directions[3 * static_cast<size_t>(task / runs)];
@@ -230,6 +232,7 @@ float CQNLUndercuts::MarkUndercutTriangles(CObjTriMesh* mesh, const float* d)
 
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     std::vector<unsigned char> counted(points.size(), 0);
+    grid->PrepareRaysFor(mesh->GetNumPoints());
     ParallelLoop(mesh->GetNumPoints(), [&](int i) {
         CQNLPt& p = points[static_cast<size_t>(i)];
         const float x[3] = {p.x, p.y, p.z};

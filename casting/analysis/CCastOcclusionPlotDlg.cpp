@@ -88,6 +88,7 @@ void CCastOcclusionPlotDlg::MeasureDistances()
     const float zmin = box[4];
     const CQNLPt* pts = m_Mesh.m_Points.data();
     const float down[3] = {0, 0, -1}, ahead[3] = {0, 1, 0}, back[3] = {0, -1, 0};
+    grid->PrepareRaysFor(3 * static_cast<int64_t>(n));
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i) {
         const float* p = &pts[i].x;

@@ -43,6 +43,7 @@ void CCastOcclusion::ComputeDistances(CObjTriMesh& element, CObjTriMesh& antagon
     float lowest = 0;
     const CQNLMeshGrid* grid = PrepareAntagonist(antagonist, lowest);
     const int n = element.GetNumPoints();
+    grid->PrepareRaysFor(3 * static_cast<int64_t>(n));
 #pragma omp parallel for schedule(static) if (n >= 1000)
     for (int i = 0; i < n; ++i) {
         CQNLPt& p = element.m_Points[static_cast<size_t>(i)];
@@ -60,6 +61,7 @@ void CCastOcclusion::ComputeDistanceValues(CObjTriMesh& element, CObjTriMesh& an
     const CQNLMeshGrid* grid = PrepareAntagonist(antagonist, lowest);
     const int n = element.GetNumPoints();
     element.m_VertexValues.resize(static_cast<size_t>(n), 0.0f);
+    grid->PrepareRaysFor(3 * static_cast<int64_t>(n));
 #pragma omp parallel for schedule(static) if (n >= 1000)
     for (int i = 0; i < n; ++i) {
         const CQNLPt& p = element.m_Points[static_cast<size_t>(i)];

@@ -479,6 +479,12 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     SetCubeRecords(records.data(), nThreads);
     // Every triangle inserted (left-out ones count as inserted, so not for a part).
     m_bListsAll = !keep && missing == 0;
+    // The tree's build costs about as much as walking an eighth as many rays as it holds
+    // triangles (0.34 us a triangle on one thread against 2.4 to 2.7 us a walked ray on the
+    // 1.6 M-triangle scan; a ray through the tree costs 0.5 to 0.9 us).
+    const int64_t held = m_bListsAll ? static_cast<int64_t>(m_pMesh->m_Triangles.size())
+                                     : static_cast<int64_t>(m_TriIndices.size());
+    m_nRaysBeforeTree = std::max<int64_t>(64, held / 8);
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -164,6 +164,32 @@ public:
     // triangle finds), far faster for many rays. Call it before a parallel loop of rays, so
     // that the tree is built on the program's threads. Any number of threads at once.
     void PrepareRays() const;
+    // The grid also builds the tree itself, once FirstHitOnRay and HitsOnRay were asked for
+    // more rays outside parallel regions than the build costs in walked rays (about an eighth
+    // of the triangles the cubes list): a caller's serial run of rays then goes on through
+    // the tree with the same answers. Rays asked inside a parallel region are not counted (the
+    // tree would be built there on one thread while the team waits): such a loop calls
+    // PrepareRays before it when it casts that many.
+    static constexpr int64_t kNeverBuildTree = INT64_MAX;
+    // For a caller about to cast up to this many rays (a parallel loop, whose rays are not
+    // counted): PrepareRays where they would pay for the tree, as the grid judges rays asked
+    // one by one. Call it outside the loop.
+    void PrepareRaysFor(int64_t rays) const
+    {
+        if (rays >= m_nRaysBeforeTree)
+            PrepareRays();
+    }
+    // The rays after which the grid builds its tree itself (kNeverBuildTree: never, for a
+    // grid whose rays are meant to walk the cubes, as the tests and benchmarks of the walk).
+    void SetRaysBeforeTree(int64_t rays) { m_nRaysBeforeTree = rays; }
+    int64_t GetRaysBeforeTree() const { return m_nRaysBeforeTree; }
+    // Whether the ray tree is built (by PrepareRays or by the grid itself).
+    bool HasRayTree() const { return m_RayTree.load(std::memory_order_acquire) != nullptr; }
+    // A 64-bit hash (FNV-1a) of everything the build made: box, cube counts, cubes, hash
+    // table, triangle lists and their records, and the ray tree's Fingerprint once it is built
+    // (CQNLMeshGrid_Source.cpp). Two builds alike bit for bit hash alike, as builds over the
+    // same mesh on any numbers of threads must.
+    uint64_t Fingerprint() const;
     // Whether FirstHitOnRay(O, d, ...) finds a triangle: the same verdict, without the hit
     // point, answered at the first crossing met once PrepareRays built the ray tree.
     bool HitsOnRay(const float* O, const float* d) const;
@@ -519,6 +545,13 @@ private:
     mutable std::once_flag m_RayTreeOnce;
     mutable std::unique_ptr<CQNLRayTree> m_pRayTreeOwner;
     mutable std::atomic<const CQNLRayTree*> m_RayTree{nullptr};
+    // Rays asked outside parallel regions while the grid had no tree, and the count at which
+    // the grid builds it (set by the constructors, SetRaysBeforeTree changes it).
+    mutable std::atomic<int64_t> m_nRaysWalked{0};
+    int64_t m_nRaysBeforeTree = kNeverBuildTree;
+    // Counts a ray asked without a tree and builds the tree once the count is reached; the
+    // tree, or null when the ray is to walk.
+    const CQNLRayTree* TreeForRay() const;
     // The mark sets of the running segment queries, one a query.
     CQNLScratchSlots<CSegmentScratch> m_SegmentScratch;
     std::vector<CQNLMeshTri*> m_TriScratch;

@@ -6,7 +6,8 @@
 // several cubes is tested once per ray. Both only spare work: the crossings compared, their
 // order and the answer are those of testing every triangle of every cube.
 // Once PrepareRays has built the ray tree (CQNLRayTree.h), the same start point asks it
-// instead; HitsOnRay asks it only whether any crossing lies ahead.
+// instead; HitsOnRay asks it only whether any crossing lies ahead. The grid calls PrepareRays
+// itself once the rays asked outside parallel regions would have paid for the tree.
 
 #include <algorithm>
 #include <atomic>
@@ -235,7 +236,7 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     // From a start in the grid the tree is asked first: the box's crossings, which only decide
     // whether its answer stands and give the point of a miss, are then worked out while the
     // last of the tree's reads from memory are on their way.
-    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
+    const CQNLRayTree* tree = TreeForRay();
     const bool treeFirst = tree && InGridBox(m_Box, m_fCubeSize, m_n, W);
     int treeTri = -1, treeCode = 0;
     float treeX[3];
@@ -286,8 +287,20 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     return std::sqrt(m_pMath->SquaredDistance(o, X));
 }
 
+const CQNLRayTree* CQNLMeshGrid::TreeForRay() const
+{
+    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
+    if (tree || m_nRaysBeforeTree == kNeverBuildTree || omp_in_parallel())
+        return tree;
+    if (m_nRaysWalked.fetch_add(1, std::memory_order_relaxed) + 1 < m_nRaysBeforeTree)
+        return nullptr;
+    PrepareRays();
+    return m_RayTree.load(std::memory_order_acquire);
+}
+
 bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
 {
+    // Without a tree the ray goes to FirstHitOnRay, which counts it.
     const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     float W[3];

@@ -1,10 +1,13 @@
 // What a mesh grid was built from: a fingerprint of its mesh's box, counts and point positions,
-// recorded when the grid is built and compared with the mesh as it is later.
+// recorded when the grid is built and compared with the mesh as it is later; and a hash of
+// what the build made.
 #include <cstdint>
 #include <cstring>
 
+#include "core/model/QnlFnv1a.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -56,4 +59,27 @@ uint64_t CQNLMeshGrid::SourceFingerprint(const CObjTriMesh& mesh)
 bool CQNLMeshGrid::IsBuiltFrom(const CObjTriMesh& mesh) const
 {
     return &mesh == m_pMesh && SourceFingerprint(mesh) == m_nSource;
+}
+
+uint64_t CQNLMeshGrid::Fingerprint() const
+{
+    CFnv1a h;
+    h.Add(m_Box, sizeof m_Box);
+    h.Add(m_n, sizeof m_n);
+    h.AddValue(m_fCubeSize);
+    h.AddValue(m_bListsAll);
+    h.AddValue(m_HashBits);
+    for (const CMeshGridCube& c : m_Cubes) {
+        const int fields[6] = {c.ix, c.iy, c.iz, c.next, c.first, c.count};
+        h.Add(fields, sizeof fields);
+    }
+    h.Add(m_HashHeads.data(), sizeof(int) * m_HashHeads.size());
+    h.Add(m_BucketUsed.data(), sizeof(uint64_t) * m_BucketUsed.size());
+    h.Add(m_TriIndices.data(), sizeof(int) * m_TriIndices.size());
+    h.Add(m_TriSpheres.data(), sizeof(float) * m_TriSpheres.size());
+    h.Add(m_TriPlanes.data(), sizeof(float) * m_TriPlanes.size());
+    h.Add(m_CubeBounds.data(), sizeof(float) * m_CubeBounds.size());
+    if (const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire))
+        h.AddValue(tree->Fingerprint());
+    return h.Value();
 }

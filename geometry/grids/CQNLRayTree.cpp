@@ -30,6 +30,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "core/model/QnlFnv1a.h"
 #include "core/model/QnlPrefetch.h"
 #include "objects/CObjTriMesh.h"
 
@@ -1199,4 +1200,25 @@ bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
     }
     return m_nTriangles == 0 ||
            std::memcmp(m_Leaves.data(), other.m_Leaves.data(), sizeof(CLeaf) * static_cast<size_t>(GetNumLeaves())) == 0;
+}
+
+uint64_t CQNLRayTree::Fingerprint() const
+{
+    CFnv1a h;
+    const int head[4] = {m_nTriangles, m_Root, m_Depth, m_nNodes};
+    h.Add(head, sizeof head);
+    h.AddValue(m_Slack);
+    // Field by field (the nodes' padding is never written).
+    for (int i = 0; i < m_nNodes; ++i) {
+        const CNode& N = m_Nodes[i];
+        h.Add(N.child, sizeof N.child);
+        h.Add(N.origin, sizeof N.origin);
+        h.Add(N.step, sizeof N.step);
+        h.Add(N.lo, sizeof N.lo);
+        h.Add(N.hi, sizeof N.hi);
+    }
+    h.Add(m_LeafTris.data(), sizeof(int) * m_LeafTris.size());
+    if (m_nTriangles > 0)
+        h.Add(m_Leaves.data(), sizeof(CLeaf) * static_cast<size_t>(GetNumLeaves()));
+    return h.Value();
 }

@@ -55,6 +55,8 @@ public:
     // Whether other holds the same nodes and leaves in the same places (the same tree, laid out
     // alike), as two builds over the same triangles on any numbers of threads do.
     bool SameAs(const CQNLRayTree& other) const;
+    // A 64-bit hash (FNV-1a) of what SameAs compares: trees SameAs each other hash alike.
+    uint64_t Fingerprint() const;
 
 private:
     struct CBuilder;

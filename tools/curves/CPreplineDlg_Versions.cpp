@@ -194,6 +194,7 @@ void CPreplineDlg::ComputeDistances()
     std::vector<CQNLPt>& points = m_DistanceMesh.m_Points;
     const int count = static_cast<int>(points.size());
     static const float kDown[3][3] = {{0, 0, -1}, {0, 0.4472f, -0.8944f}, {0.4472f, 0, -0.8944f}};
+    grid->PrepareRaysFor(3 * static_cast<int64_t>(count));
 #pragma omp parallel for schedule(static) if (count >= 1000)
     for (int i = 0; i < count; ++i) {
         CQNLPt& p = points[static_cast<size_t>(i)];

@@ -47,6 +47,7 @@ TEST(MeshGridRay, RandomRaysMatchBruteForce)
         SCOPED_TRACE(c.name);
         const CObjTriMesh& mesh = *c.mesh;
         CQNLMeshGrid grid(c.mesh.get(), c.factor * AverageEdge(mesh));
+        grid.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree); // the walk itself
         int hits = 0, misses = 0;
         for (int i = 0; i < 500; ++i) {
             float O[3], d[3];
@@ -120,6 +121,7 @@ TEST(MeshGridRay, EdgeCases)
 {
     std::unique_ptr<CObjTriMesh> sphere = IcoSphere(10.0f, 3);
     CQNLMeshGrid grid(sphere.get(), 3.0f * AverageEdge(*sphere));
+    grid.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree); // the walk itself
     float box[6];
     grid.GetGridBox(box);
     int tri;
@@ -176,6 +178,7 @@ TEST(MeshGridRay, CrossingBehindStartDoesNotHideOneAhead)
 {
     std::unique_ptr<CObjTriMesh> mesh = TwoSheets(0.5f);
     CQNLMeshGrid grid(mesh.get(), 3.0f);
+    grid.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree); // the walk itself
     const float O[3] = {1.3f, 2.1f, 0.1f}, up[3] = {0, 0, 1};
     int tri;
     float hit[3];
@@ -193,6 +196,7 @@ TEST(MeshGridRay, DirectionLengthDoesNotMatter)
 {
     std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 3);
     CQNLMeshGrid grid(mesh.get(), 0.5f * AverageEdge(*mesh));
+    grid.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree); // the walk itself
     std::mt19937 rng(29);
     for (int i = 0; i < 100; ++i) {
         float O[3], d[3];
@@ -223,6 +227,7 @@ TEST(MeshGridRay, RayAlongCubeBoundaries)
                           {0, 0, 0, 4, 4, 0, 0, 4, 0},
                           {3.6f, 1.6f, 0.5f, 1.6f, 3.6f, 0.5f, 2.6f, 2.6f, 1.8f}});
     CQNLMeshGrid grid(mesh.get(), 1.0f);
+    grid.SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree); // the walk itself
     float box[6];
     grid.GetGridBox(box);
     int tri;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <omp.h>
 
 #include "geometry/grids/CQNLRayTree.h"
@@ -38,6 +40,14 @@ std::unique_ptr<CObjTriMesh> StackOfCopies()
     std::vector<std::vector<float>> soup(40, std::vector<float>{0, 0, 0, 3, 0, 0, 0, 3, 0});
     soup.push_back({0, 0, 2, 3, 0, 2, 0, 3, 2});
     return SoupMesh(soup);
+}
+
+// A grid whose rays walk the cubes however many are asked (keep: as the grid's constructor).
+std::unique_ptr<CQNLMeshGrid> WalkingGrid(CObjTriMesh& mesh, float cube, const std::vector<unsigned char>* keep = nullptr)
+{
+    auto grid = keep ? std::make_unique<CQNLMeshGrid>(&mesh, cube, *keep) : std::make_unique<CQNLMeshGrid>(&mesh, cube);
+    grid->SetRaysBeforeTree(CQNLMeshGrid::kNeverBuildTree);
+    return grid;
 }
 
 struct RayCase {
@@ -97,7 +107,9 @@ TEST(RayTree, PreparedGridAnswersAsTheWalkAndBruteForce)
         for (size_t t = 0; c.keepEvery > 0 && t < keep.size(); t += c.keepEvery)
             keep[t] = 1;
         const float cube = c.factor * AverageEdge(mesh);
-        const CQNLMeshGrid walk(&mesh, cube, keep), tree(&mesh, cube, keep);
+        const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(mesh, cube, &keep);
+        const CQNLMeshGrid& walk = *walking;
+        const CQNLMeshGrid tree(&mesh, cube, keep);
         tree.PrepareRays();
         std::vector<float> O, D;
         MakeRays(mesh, rng, O, D);
@@ -135,6 +147,70 @@ TEST(RayTree, PreparedGridAnswersAsTheWalkAndBruteForce)
     }
 }
 
+// A grid left to itself walks its first rays and builds its tree at the ray its count names,
+// asked outside a parallel region (rays asked inside one are not counted, however many), and
+// every answer, before and after, is the walking grid's.
+TEST(RayTree, AGridBuildsItsTreeItselfOnceItsRaysWouldPayForIt)
+{
+    std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 4);
+    const float cube = 1.5f * AverageEdge(*mesh);
+    const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(*mesh, cube);
+    const CQNLMeshGrid& walk = *walking;
+    const CQNLMeshGrid grid(mesh.get(), cube);
+    const int64_t count = grid.GetRaysBeforeTree();
+    EXPECT_EQ(count, mesh->GetNumTriangles() / 8);
+    // A loop that says how many rays it will cast gets the tree from that count on.
+    {
+        const CQNLMeshGrid told(mesh.get(), cube);
+        told.PrepareRaysFor(count - 1);
+        EXPECT_FALSE(told.HasRayTree());
+        told.PrepareRaysFor(count);
+        EXPECT_TRUE(told.HasRayTree());
+    }
+    std::mt19937 rng(43);
+    std::vector<float> O, D;
+    while (static_cast<int64_t>(O.size() / 3) < 2 * count + 100)
+        MakeRays(*mesh, rng, O, D);
+    const auto sameAsTheWalk = [&](size_t i) {
+        const float* o = &O[3 * i];
+        const float* d = &D[3 * i];
+        int triW = -2, triG = -2, codeW = -1, codeG = -1;
+        float hitW[3] = {0, 0, 0}, hitG[3] = {0, 0, 0};
+        const float distW = walk.FirstHitOnRay(o, d, triW, hitW, &codeW);
+        const float distG = grid.FirstHitOnRay(o, d, triG, hitG, &codeG);
+        return triG == triW && distG == distW && std::memcmp(hitG, hitW, sizeof hitW) == 0 &&
+               (triW < 0 || codeG == codeW) && grid.HitsOnRay(o, d) == (triW >= 0);
+    };
+    int differ = 0;
+    bool active = false;
+    // More rays than the count, all inside a parallel region (HitsOnRay there walks as well).
+#pragma omp parallel num_threads(3) reduction(+ : differ)
+    {
+#pragma omp single
+        active = omp_in_parallel() != 0;
+#pragma omp for
+        for (int64_t i = 0; i < count + 50; ++i)
+            differ += !sameAsTheWalk(static_cast<size_t>(i));
+    }
+    EXPECT_EQ(differ, 0);
+    if (!active)
+        GTEST_SKIP() << "the thread limit leaves a team of one thread";
+    EXPECT_FALSE(grid.HasRayTree());
+    // Then serially: each sameAsTheWalk asks one FirstHitOnRay and one HitsOnRay (which, with
+    // no tree, asks FirstHitOnRay once more): two counted rays.
+    size_t i = static_cast<size_t>(count + 50);
+    for (int64_t asked = 0; asked + 2 < count; asked += 2) {
+        differ += !sameAsTheWalk(i++);
+        ASSERT_FALSE(grid.HasRayTree()) << asked + 2 << " rays";
+    }
+    differ += !sameAsTheWalk(i++);
+    EXPECT_TRUE(grid.HasRayTree());
+    for (; i < O.size() / 3; ++i)
+        differ += !sameAsTheWalk(i);
+    EXPECT_EQ(differ, 0);
+    EXPECT_FALSE(walk.HasRayTree());
+}
+
 // On the flat sheet, the copies above it tie: the lower index wins, from above and below.
 TEST(RayTree, TiedCopiesGiveTheLowerIndex)
 {
@@ -161,6 +237,7 @@ TEST(RayTree, BuildDoesNotDependOnTheThreads)
         all[t] = static_cast<int>(t);
     const CQNLRayTree one(*mesh, all, 1), many(*mesh, all, 4);
     EXPECT_TRUE(one.SameAs(many));
+    EXPECT_EQ(one.Fingerprint(), many.Fingerprint());
     EXPECT_EQ(one.GetNumLeaves(), many.GetNumLeaves());
     EXPECT_EQ(one.GetDepth(), many.GetDepth());
     EXPECT_GT(one.GetNumLeaves(), mesh->GetNumTriangles() / 4 - 1);
@@ -179,6 +256,34 @@ TEST(RayTree, BuildDoesNotDependOnTheThreads)
         EXPECT_EQ(a, b);
         EXPECT_EQ(t1, t2);
     }
+}
+
+// The grid's Fingerprint on a real scan (large enough for its build and the tree's to split
+// the work among threads): the same for builds on 1, 3 and 8 threads, with and without the
+// tree each alike; another once the tree is built, and for a grid over a point moved by a
+// float step.
+TEST(RayTree, GridFingerprintIsTheBuildsWhateverTheThreads)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    auto mesh = std::make_unique<CObjTriMesh>();
+    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), mesh.get()), 0);
+    const float cube = mesh->GetAverageEdgeLength();
+    const int before = omp_get_max_threads();
+    uint64_t plain = 0, prepared = 0;
+    for (const int threads : {1, 3, 8}) {
+        omp_set_num_threads(threads);
+        const CQNLMeshGrid grid(mesh.get(), cube);
+        const uint64_t withoutTree = grid.Fingerprint();
+        grid.PrepareRays();
+        if (threads == 1)
+            plain = withoutTree, prepared = grid.Fingerprint();
+        EXPECT_EQ(withoutTree, plain) << threads << " threads";
+        EXPECT_EQ(grid.Fingerprint(), prepared) << threads << " threads";
+    }
+    omp_set_num_threads(before);
+    EXPECT_NE(plain, prepared);
+    mesh->m_Points[7].x = std::nextafter(mesh->m_Points[7].x, 100.0f);
+    EXPECT_NE(CQNLMeshGrid(mesh.get(), cube).Fingerprint(), plain);
 }
 
 // A real scan large enough that, on several threads, its first range is binned and
@@ -317,7 +422,9 @@ TEST(RayTree, StartsOnTheCubesBoundsAnswerAsTheWalk)
 {
     std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 3);
     const float cube = 1.7f * AverageEdge(*mesh);
-    const CQNLMeshGrid walk(mesh.get(), cube), tree(mesh.get(), cube);
+    const std::unique_ptr<CQNLMeshGrid> walking = WalkingGrid(*mesh, cube);
+    const CQNLMeshGrid& walk = *walking;
+    const CQNLMeshGrid tree(mesh.get(), cube);
     tree.PrepareRays();
     float box[6];
     tree.GetGridBox(box);
