@@ -136,9 +136,10 @@ int CVorlo_SmoothShape::SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* referen
             }
     const long long total = static_cast<long long>(V) * (iterations + 1);
     long long done = 0;
+    bool esc = false;
     auto progress = [&] {
         if (++done % 100 == 0 && total > 0)
-            QnlProgress().SetProgress(static_cast<int>(1000 * done / total));
+            esc = QnlProgress().SetProgress(static_cast<int>(1000 * done / total)) || esc;
     };
     if (reference) {
         for (int j = 0; j < V; ++j) {
@@ -159,6 +160,11 @@ int CVorlo_SmoothShape::SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* referen
     std::vector<CQNLPt*> ring;
     CQNLSmoothingCycle cycle;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (it > 0 && (esc || QnlProgress().CheckEsc())) {
+            QnlProgress().Empty();
+            return kQnlStopped;
+        }
         cycle.Before(it, A);
         for (int j = 0; j < V; ++j) {
             progress();

@@ -22,7 +22,9 @@ public:
     // Fills the empty result with the shape smoothed in the given number of iterations: every
     // free vertex moves to the mean of its one-ring neighbours, at most limit (mm) from its
     // original position; with a reference a candidate behind the reference goes onto it and a
-    // vertex on or behind the reference at the start stays. Returns 0.
+    // vertex on or behind the reference at the start stays. The progress bar moves over the
+    // iterations and ESC is looked for after each. Returns 0, or kQnlStopped after ESC (the
+    // result is then left empty and the shape as it was).
     int SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* reference, float limit, int iterations, CObjTriMesh* result);
     // The move checks of vertex j to the candidate position, reading vertices below j from the
     // current buffer and the others from the previous one: 0 accepts, -1 rejects. The flip

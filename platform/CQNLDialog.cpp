@@ -873,14 +873,14 @@ bool CQNLDialog::UserClick(int id)
         // A click on the checked radio leaves it checked, whatever the widget did.
         Changed(id, kChangedCheck);
     }
-    // OK takes the field being typed into first (the click takes the focus from it), and
-    // is refused while a number field holds text it does not take.
-    if (id == IDOK) {
-        if (m_nTypedEdit && !TakeTypedEdit())
-            return true;
-        if (!m_bHasWindow || m_bEnded || RefuseNumberFields())
-            return true;
-    }
+    // A push button takes the field being typed into first (the click takes the focus from
+    // it: a tool window's action buttons as OK), and OK is refused while a number field holds
+    // text it does not take. Cancel leaves the typed text unchecked.
+    const bool push = c->tmpl.kind == CQNLControlKind::kPushButton || c->tmpl.kind == CQNLControlKind::kIconButton;
+    if (push && id != IDCANCEL && m_nTypedEdit && m_nTypedEdit != id && !TakeTypedEdit())
+        return true;
+    if (id == IDOK && (!m_bHasWindow || m_bEnded || RefuseNumberFields()))
+        return true;
     OnButtonClicked(id);
     return true;
 }

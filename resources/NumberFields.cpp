@@ -57,9 +57,10 @@ const std::vector<CQNLNumberField>& QnlCastingNumberFields()
         {645, 1781, 0, 765, true},
         {645, 1786, 0, 765, true},
         {645, 1791, 0, 765, true},
-        // 604 Crown Extensions: the crown cylinder's diameter and growth angle.
+        // 604 Crown Extensions: the crown cylinder's diameter and growth angle (the largest
+        // angle between a grown triangle's normal and +Z: 0 to 180 degrees; 60 to start with).
         {604, 1632, 1.0, 20.0},
-        {604, 1766, 0.0, 45.0},
+        {604, 1766, 0.0, 180.0},
         // 507 Block Out: the draft angle in degrees.
         {507, 1631, 0.0, 45.0},
         // The scan modules' options (359 Velt, 377 Plenk, 413 coping, 345 Dravin) start at 0

@@ -102,9 +102,12 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // part), tolerance (below 0 no reduction), largest hole in mm².
         Factor(393, 1330), Whole(393, 1284, 0.0, 3.0), Whole(393, 1288, -1.0, kCountMax), Range(393, 1424, -1.0, kLengthMax),
         Range(393, 1425, 0.0, 10000.0),
-        // 371 Mesh Cloud / Find Border / Patch Mesh: search radius, angle, relative radius
-        // (below 0 off).
-        Factor(371, 1359), Range(371, 1380, 0.0, 180.0), Range(371, 1360, -1.0, kFactorMax),
+        // 371 Mesh Cloud / Find Border / Patch Mesh: the search radius from one average point
+        // distance (a shorter one reaches no neighbour: no triangle and no border), the largest
+        // angle of a new triangle at its base edge from 90 degrees (the right triangles of a
+        // regular sampling need 90 at the base; below it the front stops at its first edges),
+        // relative radius (below 0 off).
+        Range(371, 1359, 1.0, kFactorMax), Range(371, 1380, 90.0, 180.0), Range(371, 1360, -1.0, kFactorMax),
         // 436 Mesh Subtraction: difference, normal difference, smallest part.
         Length(436, 1462), Range(436, 1464, 0.0, 180.0), Count(436, 1466),
         // 471 Trevo Offset: the percentage of the offset, the transition, the wall.
@@ -142,11 +145,13 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 183 Mesh Points Using Normals: cube, distance and plane radius in mm.
         Range(183, 1080, 0.01, kLengthMax), Length(183, 1081), Length(183, 1079),
         // 230 Mesh Unstructured Points: Riemann, plane, cube and projection radius (cube and
-        // projection 0 to 1000 average point distances), the smoothing.
-        Factor(230, 1082), Factor(230, 1079), Range(230, 1080, 0.0, 1000.0), Range(230, 1081, 0.0, 1000.0),
+        // projection up to 1000 average point distances), the smoothing; 355 Mesh Points: cube
+        // and projection radius. A cube from half an average point distance (finer cubes only
+        // split the space between the points, and a cube of 0.001 of it asked for gigabytes on a
+        // patch of a scan), a projection radius from one (a shorter one reaches no neighbour).
+        Factor(230, 1082), Factor(230, 1079), Range(230, 1080, 0.5, 1000.0), Range(230, 1081, 1.0, 1000.0),
         Range(230, 1083, 0.0, 1.0),
-        // 355 Mesh Points: cube and projection radius 0 to 1000 average point distances.
-        Range(355, 1080, 0.0, 1000.0), Range(355, 1081, 0.0, 1000.0),
+        Range(355, 1080, 0.5, 1000.0), Range(355, 1081, 1.0, 1000.0),
         // 363 Quadric Filter: search radius and largest distance.
         Factor(363, 1182), Factor(363, 1183),
         // 386 Clip Mesh: the plane's centre and normal.
@@ -170,15 +175,17 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(182, 1093), Whole(182, 1089, 1.0, kSamplesMax), Count(182, 1094), Iterations(182, 1190, 100000.0),
         Factor(204, 1093), Whole(204, 1089, 1.0, kSamplesMax), Count(204, 1094), Range(204, 1190, kTiny, 100.0),
         Factor(204, 1090),
-        Factor(354, 1093), Whole(354, 1089, 1.0, kSamplesMax), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
+        Factor(354, 1093), Whole(354, 1089, 1.0, kSamplesMax), Whole(354, 1094, 1.0, 1000000.0),
+        Range(354, 1190, kTiny, 100.0),
         // 326 Compare With Nominal: the largest distance checked.
         Length(326, 1017, 100.0),
         // 338 Slice Objects: the neighbourhood.
         Factor(338, 1086),
         // 409 Detect Line: initial and grow radius, deviation, fewest points.
         Factor(409, 1461), Factor(409, 1458), Factor(409, 1459), Count(409, 1460),
-        // 276 Automated Cylinder Detection: the search radius (0: from the cloud).
-        Range(276, 1259, 0.0, kFactorMax),
+        // 276 Automated Cylinder Detection: the search radius in average point distances, above
+        // 0 (a radius of 0 finds no neighbours and so no cylinder).
+        Factor(276, 1259),
         // 285 Detect Cylinder Using Picked Point: radii, deviation, angle.
         Factor(285, 1245), Factor(285, 1248), Factor(285, 1250), Range(285, 1253, 0.0, 180.0),
         // 286 Detect Cylinder Using Nominal Cylinder: the search radius.
@@ -277,8 +284,10 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(353, 1375, -2147483648.0, 2147483647.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
         {429, 1017, -0.5, 0.5, false, kNumberBetween}, {484, 1017, -0.5, 0.5, false, kNumberBetween},
-        // 444 Create IO Curve: the half line angle.
-        Range(444, 1598, 0.0, 90.0),
+        // 444 Create IO Curve: the line length from 0 (no legs) and the circle radius above 0,
+        // up to a metre (a curve that would still get too many points is refused by the tool),
+        // the half line angle 0 to 180 degrees (90 and more: no arc, the legs only).
+        Range(444, 1597, 0.0, 1000.0), Range(444, 1598, 0.0, 180.0), Length(444, 1599, 1000.0),
         // 480 Scan Simulation: field, image resolution, frustum, hit angle, depth.
         Range(480, 1619, 0.1, 100.0), Range(480, 1482, 0.1, 100.0), Whole(480, 1483, 1.0, 4096.0),
         Whole(480, 1484, 1.0, 4096.0), Range(480, 1485, 0.0, 89.0), Range(480, 1383, 0.0, 180.0),
@@ -326,7 +335,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         OneValue("Re-Fill Connector", kTiny, 10000.0),
         OneValue("Mesh Slices (Vusk)", 4.0, 3600.0),
         OneValue("Interpolate Cloud", kTiny, 5.0),
-        OneValue("Meshing", kTiny, kFactorMax),
+        // Meshing's search radius: below one average point distance a point finds no
+        // neighbours, far above twenty the tangent plane no longer fits the surface.
+        OneValue("Meshing", 1.0, kFactorMax),
     };
     return fields;
 }
@@ -352,8 +363,6 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {493, 1021, "Open Order: the date searched for, a text"},
         {493, 1024, "Open Order: the comment, a text"},
         {359, 1288, "Options: the reference file, a path"},
-        {444, 1597, "Create IO Curve: the line length, refused by the tool when the curve would get too many points"},
-        {444, 1599, "Create IO Curve: the circle radius, refused by the tool when the curve would get too many points"},
         {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
         {422, 1510, "Rotation: the angle, 0 to 360, checked by the tool with its own messages"},
         {422, 1511, "Rotation: the custom centre's x, a number, checked by the tool"},

@@ -31,6 +31,7 @@ void CDetectCylinder::DetectCylinderCommand(const std::vector<CQNLObject*>& sele
     CQNLEditFunc edit;
     CObjPointCloud temporary(0, true);
     const std::vector<CQNLObject*> objects = selection;
+    bool found = false;
     for (CQNLObject* s : objects) {
         auto* cloud = dynamic_cast<CObjPointCloud*>(s);
         auto* list = dynamic_cast<CObjPtCloud*>(s);
@@ -46,6 +47,7 @@ void CDetectCylinder::DetectCylinderCommand(const std::vector<CQNLObject*>& sele
         std::vector<CObjCylinder*> cylinders;
         std::vector<CObjPointCloud*> clouds;
         DetectCylinders(cloud, dlg.m_fSearchRadius * spacing, spacing, cylinders, clouds);
+        found = found || !cylinders.empty() || !clouds.empty();
         for (std::size_t k = 0; k < cylinders.size(); ++k) {
             command.AddResult(s, cylinders[k], 1, StrFormat("Detected cylinder %d", static_cast<int>(k) + 1), false);
             cylinders[k]->SetColor(kRed);
@@ -64,6 +66,9 @@ void CDetectCylinder::DetectCylinderCommand(const std::vector<CQNLObject*>& sele
             added->SetVisible(0);
         }
     }
+    // A search that found nothing says so (the command adds nothing and would end in silence).
+    if (!found)
+        CQNLToolboxCommand::Refuse("Cylinder Detection: no cylinder was found.");
 }
 
 static void RegisterDetectCylinderCommandRows(CQNLCommandRows& rows)

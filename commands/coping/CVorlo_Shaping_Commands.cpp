@@ -11,27 +11,22 @@
 #include "platform/StrFormat.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
-namespace {
-
-// The build divides by the Maximum Distance (sample count, ring steps, fill-in rings): the
-// dialog refuses 0 and negative values with the standard range message.
-class CMaxDistanceDlg : public CSingleParamInputDlg {
-public:
-    CMaxDistanceDlg() { BindFloat(IDC_VALUE, &m_fValue, 0.001, 100.0); }
-};
-
-} // namespace
-
 void CVorlo_Shaping::BuildShapes(const std::vector<CQNLObject*>& meshes, const std::vector<CQNLObject*>& borders)
 {
     if (!m_pDoc)
         return;
     CQNLApp* app = QnlGetApp();
-    CMaxDistanceDlg dlg;
+    CSingleParamInputDlg dlg;
     if (!CQNLToolboxCommand::AskValue(dlg, "Build Shapes", "Maximum Distance: ", "mm",
                                       app ? app->m_fShapeGenMaxDistance : 0.0f, CQNLToolboxCommand::KeepOldDataDefault()))
         return;
     const float D = dlg.m_fValue;
+    // The build divides by the Maximum Distance (sample count, ring steps, fill-in rings); its
+    // field takes 0, the coping options' start value, so the command names why it cannot run.
+    if (!(D > 0.0f)) {
+        CQNLToolboxCommand::Refuse("Build Shapes: the Maximum Distance must be above 0 mm.");
+        return;
+    }
     CQNLToolboxCommand command(*m_pDoc, "Build Shapes", "Building shapes...");
     const std::vector<CQNLObject*> crowns = meshes;
     for (size_t i = 0; i < crowns.size(); ++i) {

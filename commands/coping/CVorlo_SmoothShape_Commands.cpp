@@ -1,6 +1,7 @@
 // The command Smooth (33398 with an offset coping as reference, 33429 without).
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLProgress.h"
 #include "coping/CVorlo_SmoothShape.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
@@ -20,7 +21,13 @@ void CVorlo_SmoothShape::SmoothShapes(const std::vector<CQNLObject*>& shapes, co
         return;
     CQNLToolboxCommand command(*m_pDoc, "Smooth Shapes", "Smoothing shapes...");
     auto* smoothed = new CObjTriMesh;
-    if (SmoothShapeMesh(shape, reference, dlg.m_fLimit, dlg.m_nIterations, smoothed) != 0) {
+    const int result = SmoothShapeMesh(shape, reference, dlg.m_fLimit, dlg.m_nIterations, smoothed);
+    // ESC: nothing is added and nothing said.
+    if (result == kQnlStopped) {
+        delete smoothed;
+        return;
+    }
+    if (result != 0) {
         CQNLToolboxCommand::Fail(smoothed, "Smoothing failed!");
         return;
     }

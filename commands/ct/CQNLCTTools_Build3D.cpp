@@ -38,6 +38,10 @@ void FillDialog(CBuild3DMeshNewDlg& dlg, CQNLCTImageStack& stack)
     dlg.m_nSliceCount = slices;
     dlg.m_nClosedXY = dlg.m_nClosedZ = 0;
     dlg.m_nSkipXY = dlg.m_nSkipZ = 1;
+    // The chunk and buffer sizes of the reduced and the sequential meshing: shown by both
+    // commands, so that the fields hold values they take when a check box enables them.
+    dlg.m_nBlockSize = 1000000;
+    dlg.m_nBufferSize = 3000000;
     dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault() == 1 ? 1 : 0;
     dlg.m_DataFolder = DataFolder();
 }
@@ -180,8 +184,6 @@ void CQNLCTTools::Build3DMesh(const std::vector<CQNLObject*>& selection)
         auto* mesh = new CObjTriMesh;
         FillDialog(dlg, *stack);
         dlg.m_nReduction = dlg.m_nSequential = 0;
-        dlg.m_nBlockSize = 1000000;
-        dlg.m_nBufferSize = 3000000;
         dlg.m_fTolerance = 0.05f;
         dlg.m_fMaxSideLength = -1;
         dlg.m_fQuality = 0.05f;

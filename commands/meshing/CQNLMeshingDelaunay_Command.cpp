@@ -13,26 +13,13 @@
 #include "platform/CQNLUserInterface.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
-namespace {
-
-// The one-value dialog whose factor must lie in [lo, hi].
-class CRangedParamDlg : public CSingleParamInputDlg {
-public:
-    CRangedParamDlg(double lo, double hi) { BindFloat(IDC_VALUE, &m_fValue, lo, hi); }
-};
-
-// A search radius of one to twenty average point distances: below one a point finds no
-// neighbours, far above twenty the tangent plane no longer fits the surface.
-constexpr double kMinFactor = 1.0, kMaxFactor = 20.0;
-
-} // namespace
-
 void CQNLMeshingDelaunay::MeshCommand(const std::vector<CQNLObject*>& selection)
 {
     const std::vector<CObjPtCloud*> clouds = toolbox::SelectedOfKind<CObjPtCloud>(selection);
     if (!m_pDoc || clouds.empty())
         return;
-    CRangedParamDlg dlg(kMinFactor, kMaxFactor);
+    // The search radius's range (1 to 20 average point distances) is its number field's.
+    CSingleParamInputDlg dlg;
     if (!CQNLToolboxCommand::AskValue(dlg, "Meshing", "Search radius:", "* avg. point distance", 4.0f,
                                       CQNLToolboxCommand::KeepOldDataDefault()))
         return;

@@ -5,6 +5,7 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
@@ -31,7 +32,13 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
             continue;
         auto* cloud = static_cast<CObjPtCloud*>(object);
         auto* result = new CObjPtCloud;
-        if (work(cloud, result) < 0 || result->GetNumPoints() == 0) {
+        const int worked = work(cloud, result);
+        // ESC: what was made is dropped without a message, and the clouds after it are left.
+        if (worked == kQnlStopped) {
+            delete result;
+            break;
+        }
+        if (worked < 0 || result->GetNumPoints() == 0) {
             CQNLToolboxCommand::Fail(result, QnlVeltErrorText(texts.error, cloud));
             continue;
         }

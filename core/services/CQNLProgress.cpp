@@ -21,6 +21,15 @@ bool CQNLProgress::ShowProgressChange(int value)
     return esc;
 }
 
+bool CQNLProgress::CheckEsc()
+{
+    if (!m_bShowProgress || omp_get_level() > 0)
+        return false;
+    const bool esc = QnlUI().PumpEventsCheckCancel();
+    m_bEscSeen = m_bEscSeen || esc;
+    return esc;
+}
+
 void CQNLProgress::Empty()
 {
     if (omp_get_level() > 0)

@@ -20,6 +20,10 @@ public:
             return false;
         return ShowProgressChange(value);
     }
+    // Keeps the windows painted and answers true when ESC was pressed, without moving the bar:
+    // for a long step between two values of its bar (one per mille of a million iterations is
+    // a thousand of them). False at once while switched off and inside a parallel region.
+    bool CheckEsc();
     // Empties the bar at the end of a command, also after a step that drove it past this
     // service (the last value recorded here is then not what the bar shows). Nothing is left to
     // stop, so no key is looked at; inside a parallel region it touches nothing.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/smoothing/CQNLNeighbourRuns.h"
 #include "meshops/smoothing/CQNLSmoothingCycle.h"
@@ -72,8 +73,7 @@ int CPlenk_Tools::SampleCloudOf(CObjPtCloud* source, CObjPtCloud* destination, f
 int CPlenk_Tools::SmoothCloudOf(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
                                 float limit)
 {
-    SmoothAlongNormals(source, destination, radius, iterations, limit, true);
-    return 0;
+    return SmoothAlongNormals(source, destination, radius, iterations, limit, true) ? 0 : kQnlStopped;
 }
 
 void CPlenk_Tools::SampleWithin(CObjPtCloud* source, CObjPtCloud* destination, float radius, bool normalFilter)
@@ -112,7 +112,7 @@ void CPlenk_Tools::SampleWithin(CObjPtCloud* source, CObjPtCloud* destination, f
     destination->CalcBoundingBox();
 }
 
-void CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
+bool CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
                                       float limit, bool normalFilter)
 {
     *destination = *source;
@@ -132,7 +132,11 @@ void CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destinat
     }
     std::vector<float> m(3 * n), b(3 * n), positions;
     CQNLSmoothingCycle cycle;
+    CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+            return false;
         QnlGatherPositions(q, positions);
         cycle.Before(it, positions);
         for (size_t i = 0; i < n; ++i) {
@@ -195,4 +199,5 @@ void CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destinat
     destination->CalcBoundingBox();
     destination->m_fAvgPointDistance = -1.0f;
     destination->DeleteGrid();
+    return true;
 }

@@ -28,12 +28,15 @@ public:
     int SampleCloudOf(CObjPtCloud* source, CObjPtCloud* destination, float radius);
     // The destination becomes the source smoothed (neighbours within the radius and 60 degrees,
     // HC Laplacian steps) with every point kept on its source normal within the limit; then
-    // normals and states become neighbourhood means. Returns 0.
+    // normals and states become neighbourhood means. Returns 0, or kQnlStopped when the user
+    // pressed ESC (the destination is then to be dropped).
     int SmoothCloudOf(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations, float limit);
 
-    // The shared forms: normalFilter off takes every point within the radius.
+    // The shared forms: normalFilter off takes every point within the radius. The smoothing
+    // moves the progress bar over its iterations and looks for ESC after each: false when the
+    // user pressed it (the destination holds a part of the work).
     static void SampleWithin(CObjPtCloud* source, CObjPtCloud* destination, float radius, bool normalFilter);
-    static void SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
+    static bool SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
                                    float limit, bool normalFilter);
 
     // Commands (the selected objects).

@@ -96,7 +96,7 @@ public:
     // view down to 0 seen edge-on as state.
     int CalcFakeScanData(CObjPtCloud* source, CObjPtCloud* destination, float radius, const float* view);
     // HC Laplacian smoothing whose points move only along their source normals, at most the
-    // limit; normals and weights become neighbourhood means.
+    // limit; normals and weights become neighbourhood means. 0, or kQnlStopped after ESC.
     int SmoothScanCloud(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations, float limit);
 
     // Cloud tool commands (the selected objects).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CQNLPixelArray.h"
@@ -155,6 +156,5 @@ int CVeltTools::CalcFakeScanData(CObjPtCloud* source, CObjPtCloud* destination, 
 int CVeltTools::SmoothScanCloud(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations,
                                 float limit)
 {
-    CPlenk_Tools::SmoothAlongNormals(source, destination, radius, iterations, limit, false);
-    return 0;
+    return CPlenk_Tools::SmoothAlongNormals(source, destination, radius, iterations, limit, false) ? 0 : kQnlStopped;
 }

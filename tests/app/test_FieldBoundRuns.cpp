@@ -876,6 +876,12 @@ std::string MakeRuns(const std::vector<CBoundRun>& runs, const std::filesystem::
 
 class FieldBoundRuns : public FieldBoundRunBase, public ::testing::WithParamInterface<int> {};
 
+// Whether a message names a range of numbers (as the range messages do).
+bool NamesARange(const std::string& message)
+{
+    return message.find("between") != std::string::npos;
+}
+
 // An allocation the cap refused: noted, then refused as the allocator refuses it.
 bool g_bCapHit = false;
 void NoteRefusedAllocation()
@@ -937,7 +943,7 @@ protected:
     std::string Make(const CBoundRun& run)
     {
         bool reached = false;
-        std::string refusal;
+        std::string refusal, okRefusal;
         // The field gets the bound as the user types it and leaves it (a tool window's handler
         // runs then); OK runs the operation (in a window of its own route, the button the
         // route names).
@@ -970,7 +976,13 @@ protected:
                 run.command, run.input, run.two,
                 [&](int i, CQNLDialog& d) {
                     drive(i, d);
+                    const size_t before = HeadlessUI().m_Messages.size();
                     d.UserClick(IDOK);
+                    // OK checks the field against the range leaving it checked: a range message
+                    // now is a second range, the command's own.
+                    if (i == run.dialog && reached && refusal.empty() && HeadlessUI().m_Messages.size() > before &&
+                        NamesARange(HeadlessUI().m_Messages[before]))
+                        okRefusal = HeadlessUI().m_Messages[before];
                 },
                 [&](int k, CQNLDialog& d) {
                     drive(-1 - k, d);
@@ -989,6 +1001,8 @@ protected:
             return StrFormat(" the run did not open the dialog at its place %d", run.dialog);
         if (!refusal.empty())
             return " the field refused its bound: \"" + refusal + "\"";
+        if (!okRefusal.empty())
+            return " the field took its bound and OK refused it: \"" + okRefusal + "\"";
         return "";
     }
 };

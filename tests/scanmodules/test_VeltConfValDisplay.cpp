@@ -114,16 +114,16 @@ TEST_F(VeltConfValDisplay, OpensOnACloudWithItsRangeAndEditsThem)
     dlg->UserSetText(Dlg::IDC_MIN_VALUE, "70");
     dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
     EXPECT_EQ(dlg->m_nMinValue, 0);
-    // A range narrower than 2 has no colour steps: refused with a message.
+    // A range of one step is taken without a message: its points are drawn yellow.
     HeadlessUI().m_Messages.clear();
     dlg->UserSetText(Dlg::IDC_MIN_VALUE, "59");
     dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
-    EXPECT_EQ(dlg->m_nMinValue, 0);
-    EXPECT_EQ(dlg->GetDlgItemText(Dlg::IDC_MIN_VALUE), "0");
-    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    dlg->UserSetText(Dlg::IDC_MIN_VALUE, "58");
+    EXPECT_EQ(dlg->m_nMinValue, 59);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(Scale(), (std::vector<std::string>{"60", "59", "59", "59", "59"}));
+    dlg->UserSetText(Dlg::IDC_MIN_VALUE, "60");
     dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
-    EXPECT_EQ(dlg->m_nMinValue, 58);
+    EXPECT_EQ(dlg->m_nMinValue, 59) << "a minimum not below the maximum changes nothing";
     EXPECT_EQ(scan->m_Points.size(), 121u) << "the display changes no object";
 }
 

@@ -156,7 +156,12 @@ TEST_F(CompareWithNominal, EditsRefuseValuesOutsideTheirRanges)
         {CCompareNewDlg::IDC_COLOR_SEGMENTS, "5", "", "5"},
         {CCompareNewDlg::IDC_DISPLAY_RANGE, "1.5", "Please enter a number between 0 and 1.0000", "0.8000"},
         {CCompareNewDlg::IDC_DISPLAY_RANGE, "abc", "Please enter a number between 0 and 1.0000", "0.8000"},
+        {CCompareNewDlg::IDC_DISPLAY_RANGE, "nan", "Please enter a number between 0 and 1.0000", "0.8000"},
+        {CCompareNewDlg::IDC_DISPLAY_RANGE, "", "Please enter a number between 0 and 1.0000", "0.8000"},
+        {CCompareNewDlg::IDC_DISPLAY_RANGE, "-1", "Please enter a number between 0 and 1.0000", "0.8000"},
         {CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.9", "Please enter a number between 0 and 0.8000", "0.0800"},
+        {CCompareNewDlg::IDC_TOLERANCE_RANGE, "nan", "Please enter a number between 0 and 0.8000", "0.0800"},
+        {CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.5mm", "Please enter a number between 0 and 0.8000", "0.0800"},
         // A display range below the tolerance lowers the tolerance to the text just typed.
         {CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.5", "", "0.5"},
         {CCompareNewDlg::IDC_DISPLAY_RANGE, "0.25", "", "0.25"},
@@ -172,6 +177,7 @@ TEST_F(CompareWithNominal, EditsRefuseValuesOutsideTheirRanges)
     EXPECT_EQ(tool->GetDlgItemText(CCompareNewDlg::IDC_TOLERANCE_RANGE), "0.25");
     EXPECT_FLOAT_EQ(tool->m_fTolerance, 0.25f);
     EXPECT_EQ(tool->m_nSegments, 5);
+    EXPECT_FLOAT_EQ(tool->m_fDisplayRange, 0.25f) << "no refused text reached the colour ranges";
 }
 
 TEST_F(CompareWithNominal, PickShowsTheDistanceAndClosingRestoresVisibility)

@@ -1,6 +1,6 @@
 // "Create IO Curve" and "Adjust Gingiva Pressure" opened through their dispatcher rows: the arch
-// curve's preview follows the edits (a repeated value rebuilds nothing, OK takes a value still
-// being typed) and lands as "Jaw Curve"; the pressure follows slider and field with the field's
+// curve's preview follows the edits (a repeated value rebuilds nothing, a click on OK leaves the
+// edit being typed into first) and lands as "Jaw Curve"; the pressure follows slider and field with the field's
 // range message, moves the vertices by their weights, and only OK after a change opens a step.
 #include "tests/tools/ScriptedViewFixture.h"
 
@@ -64,8 +64,11 @@ TEST_F(IntraoralTools, ArchCurveFollowsTheEditsAndOkAddsItAsJawCurve)
         tool->UserSetText(IDC_IOCRV_LINE_LENGTH, "10");
         tool->UserLeaveEdit(IDC_IOCRV_LINE_LENGTH);
         EXPECT_TRUE(log.Has("Line length = 10.000000, angle = 17.000000\u00b0, circle radius = 18.500000\n"));
+        HeadlessUI().m_Messages.clear();
         tool->UserSetText(IDC_IOCRV_HALF_ANGLE, "no number");
         tool->UserLeaveEdit(IDC_IOCRV_HALF_ANGLE);
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0 and 180."});
+        EXPECT_EQ(tool->GetDlgItemText(IDC_IOCRV_HALF_ANGLE), "17.0");
     }
     EXPECT_EQ(tool->m_Preview.GetNumPoints(), 2 * (20 + 48) + 1);
     EXPECT_EQ(tool->m_fHalfLineAngle, 17.0f);
@@ -93,48 +96,80 @@ TEST_F(IntraoralTools, ArchCurveFollowsTheEditsAndOkAddsItAsJawCurve)
     EXPECT_EQ(CountObjects(), 1);
 }
 
-// Radii and lengths that would make a curve of more than CIOJawCurve::kMaxPoints points (or are
-// no finite number) are refused with a message; the edit and the preview keep the values in force.
-TEST_F(IntraoralTools, ArchCurveRefusesValuesThatMakeTooManyPoints)
+// The three edits are number fields: text, "nan", an empty field and values outside their ranges
+// are refused with the range message when the edit is left, and the value and preview in force
+// stay. Within the ranges a line length of 0 (no legs) and a half angle of 90 degrees or more (no
+// arc) are taken; values that would make a curve of more than CIOJawCurve::kMaxPoints points are
+// refused with the tool's own message. OK adds the preview as it stands: a value typed but not
+// taken is not read.
+TEST_F(IntraoralTools, ArchCurveEditsAreNumberFieldsWithinTheirRanges)
 {
     auto* anchor = new CObjPtCloud;
     anchor->AddPoint(CQNLPt{});
     Add(anchor, "Anchor");
     auto* tool = OpenTool<CIOCreateCrvDlg>(33460, anchor);
     ASSERT_NE(tool, nullptr);
-    const int points = tool->m_Preview.GetNumPoints();
-    ASSERT_EQ(points, 2 * (66 + 48) + 1);
+    ASSERT_EQ(tool->m_Preview.GetNumPoints(), 2 * (66 + 48) + 1);
+    const std::string length = "Please enter a number between 0 and 1000.";
+    const std::string angle = "Please enter a number between 0 and 180.";
+    const std::string radius = "Please enter a number between 0.001 and 1000.";
+    const std::string tooMany = "The curve would have more than 10000 points.";
     struct Case {
         int id;
         const char* typed;
-        bool taken;
+        std::string message; // empty: taken
+        int points;          // the preview's points after it (0: as before)
     };
     const Case cases[] = {
-        {IDC_IOCRV_RADIUS, "2000", false},     // 2 x (66 + 5095) + 1 points
-        {IDC_IOCRV_RADIUS, "1e30", false},     // far beyond an int of points
-        {IDC_IOCRV_LINE_LENGTH, "3000", false},
-        {IDC_IOCRV_LINE_LENGTH, "inf", false},
-        {IDC_IOCRV_RADIUS, "1500", true},      // 2 x (66 + 3821) + 1 points
+        {IDC_IOCRV_LINE_LENGTH, "abc", length, 0},
+        {IDC_IOCRV_LINE_LENGTH, "", length, 0},
+        {IDC_IOCRV_LINE_LENGTH, "nan", length, 0},
+        {IDC_IOCRV_LINE_LENGTH, "-1", length, 0},
+        {IDC_IOCRV_LINE_LENGTH, "inf", length, 0},
+        {IDC_IOCRV_LINE_LENGTH, "3000", length, 0},
+        {IDC_IOCRV_RADIUS, "0", radius, 0},
+        {IDC_IOCRV_RADIUS, "-1", radius, 0},
+        {IDC_IOCRV_RADIUS, "1e30", radius, 0},
+        {IDC_IOCRV_RADIUS, "nan", radius, 0},
+        {IDC_IOCRV_HALF_ANGLE, "", angle, 0},
+        {IDC_IOCRV_HALF_ANGLE, "-5", angle, 0},
+        {IDC_IOCRV_HALF_ANGLE, "181", angle, 0},
+        {IDC_IOCRV_LINE_LENGTH, "0", "", 2 * 48 + 1},
+        {IDC_IOCRV_HALF_ANGLE, "90", "", 1},
+        {IDC_IOCRV_HALF_ANGLE, "135", "", 1},
+        {IDC_IOCRV_LINE_LENGTH, "33", "", 2 * 66 + 1},
+        {IDC_IOCRV_HALF_ANGLE, "0", "", 2 * (66 + 59) + 1},
+        {IDC_IOCRV_RADIUS, "1000", "", 2 * (66 + 3142) + 1},
+        {IDC_IOCRV_LINE_LENGTH, "1000", tooMany, 0}, // 2 x (2000 + 3142) + 1 points
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\" into " + std::to_string(c.id));
         HeadlessUI().Reset();
-        const float lengthBefore = tool->m_fLineLength, radiusBefore = tool->m_fCircleRadius;
+        const int before = tool->m_Preview.GetNumPoints();
+        const float values[3] = {tool->m_fLineLength, tool->m_fHalfLineAngle, tool->m_fCircleRadius};
+        const std::string shown = tool->GetDlgItemText(c.id);
         tool->UserSetText(c.id, c.typed);
         tool->UserLeaveEdit(c.id);
-        if (c.taken) {
+        if (c.message.empty()) {
             EXPECT_TRUE(HeadlessUI().m_Messages.empty());
-            EXPECT_GT(tool->m_Preview.GetNumPoints(), points);
-            EXPECT_LE(tool->m_Preview.GetNumPoints(), CIOJawCurve::kMaxPoints);
+            EXPECT_EQ(tool->m_Preview.GetNumPoints(), c.points);
             continue;
         }
-        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"The curve would have more than 10000 points."});
-        EXPECT_EQ(tool->m_fLineLength, lengthBefore);
-        EXPECT_EQ(tool->m_fCircleRadius, radiusBefore);
-        EXPECT_EQ(tool->GetDlgItemText(c.id), c.id == IDC_IOCRV_RADIUS ? "18.5" : "33.0");
-        EXPECT_EQ(tool->m_Preview.GetNumPoints(), points);
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{c.message});
+        // The range's refusal puts the text back, the tool's own shows the value in force.
+        EXPECT_EQ(tool->GetDlgItemText(c.id), c.message == tooMany ? "33.0" : shown);
+        EXPECT_EQ(tool->m_fLineLength, values[0]);
+        EXPECT_EQ(tool->m_fHalfLineAngle, values[1]);
+        EXPECT_EQ(tool->m_fCircleRadius, values[2]);
+        EXPECT_EQ(tool->m_Preview.GetNumPoints(), before);
     }
-    tool->UserClick(IDCANCEL);
+    // A value typed but not taken is not read by the tool's OK: the preview lands as it stands.
+    const int points = tool->m_Preview.GetNumPoints();
+    tool->SetDlgItemText(IDC_IOCRV_RADIUS, "10");
+    tool->OnOK();
+    const std::vector<CQNLObject*> created = InGroup("Created");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CObjPtCloud*>(created[0])->GetNumPoints(), points);
 }
 
 TEST_F(IntraoralTools, GingivaPressureMovesTheWeightedVerticesAndOkAddsTheAdjustedMesh)

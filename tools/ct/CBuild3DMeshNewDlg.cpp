@@ -18,9 +18,8 @@ CBuild3DMeshNewDlg::CBuild3DMeshNewDlg() : CQNLValueDlg(IDD)
     BindFloat(IDC_THRESHOLD, &m_fThreshold);
     BindCheck(IDC_CLOSED_XY, &m_nClosedXY);
     BindCheck(IDC_CLOSED_Z, &m_nClosedZ);
-    // A step below 1 would divide the slice range by zero or walk it backwards.
-    BindInt(IDC_SKIP_XY, &m_nSkipXY, 1, INT_MAX);
-    BindInt(IDC_SKIP_Z, &m_nSkipZ, 1, INT_MAX);
+    BindInt(IDC_SKIP_XY, &m_nSkipXY);
+    BindInt(IDC_SKIP_Z, &m_nSkipZ);
     BindInt(IDC_BLOCK_SIZE, &m_nBlockSize);
     BindInt(IDC_BUFFER_SIZE, &m_nBufferSize);
     BindCheck(IDC_REDUCTION, &m_nReduction);

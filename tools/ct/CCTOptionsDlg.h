@@ -12,7 +12,7 @@ public:
     CCTOptionsDlg() : CQNLValueDlg(IDD)
     {
         BindFloat(IDC_THRESHOLD, &m_fThreshold);
-        BindInt(IDC_NEIGHBOURHOOD, &m_nNeighbourhood, 0, 100);
+        BindInt(IDC_NEIGHBOURHOOD, &m_nNeighbourhood);
         BindFloat(IDC_CALIBRATION, &m_fCalibration);
     }
 

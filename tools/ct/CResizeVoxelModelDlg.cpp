@@ -2,7 +2,7 @@
 
 CResizeVoxelModelDlg::CResizeVoxelModelDlg() : CQNLValueDlg(IDD)
 {
-    BindInt(IDC_RES_X, &m_nResX, 2, 10000);
-    BindInt(IDC_RES_Y, &m_nResY, 2, 10000);
-    BindInt(IDC_RES_Z, &m_nResZ, 2, 10000);
+    BindInt(IDC_RES_X, &m_nResX);
+    BindInt(IDC_RES_Y, &m_nResY);
+    BindInt(IDC_RES_Z, &m_nResZ);
 }

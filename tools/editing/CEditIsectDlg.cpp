@@ -5,6 +5,6 @@
 CEditIsectDlg::CEditIsectDlg() : CQNLValueDlg(IDD)
 {
     m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    BindFloat(IDC_NEIGHBORHOOD, &m_fNeighborhood, 0, 1000);
+    BindFloat(IDC_NEIGHBORHOOD, &m_fNeighborhood);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
 }

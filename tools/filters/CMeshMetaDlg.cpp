@@ -7,7 +7,7 @@ CMeshMetaDlg::CMeshMetaDlg() : CQNLValueDlg(IDD)
 {
     m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
     BindFloat(IDC_SAMPLE_RADIUS, &m_fSampleRadius);
-    BindInt(IDC_SMOOTHING, &m_nSmoothing, 0, 3);
+    BindInt(IDC_SMOOTHING, &m_nSmoothing);
     BindInt(IDC_SPLIT_LIMIT, &m_nSplitLimit);
     BindFloat(IDC_TOLERANCE, &m_fTolerance);
     BindFloat(IDC_MAX_HOLESIZE, &m_fMaxHoleSize);

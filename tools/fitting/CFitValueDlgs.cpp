@@ -6,27 +6,27 @@
 
 CFitBSplineDlg::CFitBSplineDlg() : CQNLValueDlg(IDD)
 {
-    BindInt(IDC_DEGREE, &m_nDegree, 0, INT_MAX);
-    BindInt(IDC_CONTROL_POINTS, &m_nControlPoints, 0, INT_MAX);
+    BindInt(IDC_DEGREE, &m_nDegree);
+    BindInt(IDC_CONTROL_POINTS, &m_nControlPoints);
 }
 
 CFitBezierDlg::CFitBezierDlg() : CQNLValueDlg(IDD)
 {
-    BindInt(IDC_DEGREE_U, &m_nDegreeU, 0, INT_MAX);
-    BindInt(IDC_DEGREE_V, &m_nDegreeV, 0, INT_MAX);
+    BindInt(IDC_DEGREE_U, &m_nDegreeU);
+    BindInt(IDC_DEGREE_V, &m_nDegreeV);
 }
 
 CFitBSplineSurfDlg::CFitBSplineSurfDlg() : CQNLValueDlg(IDD)
 {
-    BindInt(IDC_DEGREE_U, &m_nDegreeU, 0, INT_MAX);
-    BindInt(IDC_DEGREE_V, &m_nDegreeV, 0, INT_MAX);
-    BindInt(IDC_POINTS_U, &m_nPointsU, 0, INT_MAX);
-    BindInt(IDC_POINTS_V, &m_nPointsV, 0, INT_MAX);
+    BindInt(IDC_DEGREE_U, &m_nDegreeU);
+    BindInt(IDC_DEGREE_V, &m_nDegreeV);
+    BindInt(IDC_POINTS_U, &m_nPointsU);
+    BindInt(IDC_POINTS_V, &m_nPointsV);
 }
 
 CFitPolylineDlg::CFitPolylineDlg() : CQNLValueDlg(IDD)
 {
-    BindInt(IDC_POINTS, &m_nPoints, 0, INT_MAX);
+    BindInt(IDC_POINTS, &m_nPoints);
 }
 
 CFitSSplineDlg::CFitSSplineDlg() : CQNLValueDlg(IDD)
@@ -45,6 +45,6 @@ bool CFitSSplineDlg::OnInitDialog()
 CFitSSplineDlg2::CFitSSplineDlg2() : CQNLValueDlg(IDD)
 {
     BindCheck(IDC_CONSTRAINED, &m_nConstrained);
-    BindInt(IDC_DEGREE, &m_nDegree, 0, INT_MAX);
+    BindInt(IDC_DEGREE, &m_nDegree);
     BindDouble(IDC_SMOOTHING, &m_dSmoothing);
 }

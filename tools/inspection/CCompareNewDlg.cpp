@@ -11,6 +11,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
+#include "platform/CQNLNumberFields.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlPaths.h"
 #include "platform/StrFormat.h"
@@ -121,13 +122,22 @@ void CCompareNewDlg::OnSelectionChanged(int id)
     UpdateViews();
 }
 
+bool CCompareNewDlg::TakesRange(int id, float hi, float& value) const
+{
+    double v = 0.0;
+    if (!QnlParseWholeNumber(GetDlgItemText(id), v) || !(v >= 0.0 && v <= hi))
+        return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
 void CCompareNewDlg::OnEditFocusLost(int id)
 {
     if (id == IDC_DISPLAY_RANGE) {
         const std::string typed = GetDlgItemText(IDC_DISPLAY_RANGE);
         float v = 0.0f;
-        // A text without a number counts as out of range.
-        if (!GetDlgItemFloat(IDC_DISPLAY_RANGE, v) || v < 0.0f || v > m_fMaxDistance) {
+        // A text without a number (or "nan") counts as out of range.
+        if (!TakesRange(IDC_DISPLAY_RANGE, m_fMaxDistance, v)) {
             AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance), MB_OK);
             SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
         } else if (v != m_fDisplayRange) {
@@ -140,7 +150,7 @@ void CCompareNewDlg::OnEditFocusLost(int id)
         }
     } else if (id == IDC_TOLERANCE_RANGE) {
         float v = 0.0f;
-        if (!GetDlgItemFloat(IDC_TOLERANCE_RANGE, v) || v < 0.0f || v > m_fDisplayRange) {
+        if (!TakesRange(IDC_TOLERANCE_RANGE, m_fDisplayRange, v)) {
             AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange), MB_OK);
             SetDlgItemText(IDC_TOLERANCE_RANGE, StrFormat("%.4f", m_fTolerance));
         } else if (v != m_fTolerance) {

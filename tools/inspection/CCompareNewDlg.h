@@ -49,6 +49,9 @@ public:
     void OnSelectionChanged(int id) override;
     void OnEditFocusLost(int id) override;
     void PostNcDestroy() override;
+    // Whether the edit holds a number from 0 to hi (never "nan", text or nothing); the number
+    // in value when it does.
+    bool TakesRange(int id, float hi, float& value) const;
 
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
     void DrawOverlay() override;

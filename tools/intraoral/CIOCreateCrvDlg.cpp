@@ -70,8 +70,9 @@ bool CIOCreateCrvDlg::TakeEdit(int id)
     float typed = 0.0f;
     if (!value || !GetDlgItemFloat(id, typed) || typed == *value)
         return false;
-    // A length or radius that would make a curve of more points than the bound (or no number)
-    // is refused, and the edit shows the value in force again.
+    // The edits are number fields: the base refused text, "nan" and values outside their
+    // ranges before this runs. A length or radius that would make a curve of more points than
+    // the bound is refused, and the edit shows the value in force again.
     const float old = *value;
     *value = typed;
     if (!(CIOJawCurve::PointCount(m_fLineLength, m_fHalfLineAngle * kDegree, m_fCircleRadius, kSpacing) <=
@@ -100,12 +101,8 @@ void CIOCreateCrvDlg::DrawOverlay()
 
 void CIOCreateCrvDlg::OnOK()
 {
-    // A value typed but not yet taken by leaving its edit counts as well.
-    bool changed = false;
-    for (int id : {IDC_IOCRV_LINE_LENGTH, IDC_IOCRV_HALF_ANGLE, IDC_IOCRV_RADIUS})
-        changed = TakeEdit(id) || changed;
-    if (changed)
-        UpdateCurve();
+    // The preview as it stands: a value is taken when its edit is left (a click on OK leaves
+    // the edit being typed into first).
     if (m_Preview.GetNumPoints() > 0 && m_pDoc && !m_Objects.empty()) {
         auto* curve = new CObjPtCloud;
         *curve = m_Preview;

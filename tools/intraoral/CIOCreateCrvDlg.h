@@ -1,7 +1,8 @@
 #pragma once
 // "Create IO Curve" (template 444): a dental-arch curve (two legs of the line length joined by
 // an arc of the circle radius, the legs at the half-line angle) anchored at the first point of
-// the tool's first object, previewed in every view while its three values are edited. OK adds
+// the tool's first object, previewed in every view while its three values are edited (each
+// taken when its edit is left). OK adds
 // the curve as "Jaw Curve" in group "Created"; Cancel and ESC add nothing.
 
 #include "app/view/CInteractionDlg.h"

@@ -15,8 +15,8 @@ public:
 
     CSpiderCurvatureDlg() : CQNLValueDlg(IDD)
     {
-        BindInt(IDC_SECTIONS, &m_nSections, 1, 3600);
-        BindFloat(IDC_LENGTH, &m_fLength, 1e-6, 1e6);
+        BindInt(IDC_SECTIONS, &m_nSections);
+        BindFloat(IDC_LENGTH, &m_fLength);
     }
 
     int m_nSections = 4;

@@ -9,7 +9,7 @@ class CRefineFactorDlg : public CQNLValueDlg {
 public:
     enum { IDD = 432, IDC_FACTOR = 1542 };
 
-    CRefineFactorDlg() : CQNLValueDlg(IDD) { BindFloat(IDC_FACTOR, &m_fFactor, 0.0, 100.0); }
+    CRefineFactorDlg() : CQNLValueDlg(IDD) { BindFloat(IDC_FACTOR, &m_fFactor); }
 
     float m_fFactor = 1.5f;
 };

@@ -24,7 +24,7 @@ public:
         BindFloat(IDC_PLANE, &m_fPlaneRadius);
         BindFloat(IDC_CUBE_SIZE, &m_fCubeSize);
         BindFloat(IDC_PROJECTION, &m_fProjectionRadius);
-        BindFloat(IDC_SMOOTHING, &m_fSmoothing, 0.0, 1.0);
+        BindFloat(IDC_SMOOTHING, &m_fSmoothing);
         BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
     }
 

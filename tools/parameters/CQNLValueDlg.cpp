@@ -9,37 +9,27 @@
 
 void CQNLValueDlg::BindFloat(int id, float* value)
 {
-    m_Bindings.push_back({id, Kind::kFloat, value, false, 0.0, 0.0});
-}
-
-void CQNLValueDlg::BindFloat(int id, float* value, double lo, double hi)
-{
-    m_Bindings.push_back({id, Kind::kFloat, value, true, lo, hi});
+    m_Bindings.push_back({id, Kind::kFloat, value});
 }
 
 void CQNLValueDlg::BindInt(int id, int* value)
 {
-    m_Bindings.push_back({id, Kind::kInt, value, false, 0.0, 0.0});
-}
-
-void CQNLValueDlg::BindInt(int id, int* value, int lo, int hi)
-{
-    m_Bindings.push_back({id, Kind::kInt, value, true, static_cast<double>(lo), static_cast<double>(hi)});
+    m_Bindings.push_back({id, Kind::kInt, value});
 }
 
 void CQNLValueDlg::BindDouble(int id, double* value)
 {
-    m_Bindings.push_back({id, Kind::kDouble, value, false, 0.0, 0.0});
+    m_Bindings.push_back({id, Kind::kDouble, value});
 }
 
 void CQNLValueDlg::BindCheck(int id, int* value)
 {
-    m_Bindings.push_back({id, Kind::kCheck, value, false, 0.0, 0.0});
+    m_Bindings.push_back({id, Kind::kCheck, value});
 }
 
 void CQNLValueDlg::BindText(int id, const std::string* text)
 {
-    m_Bindings.push_back({id, Kind::kText, const_cast<std::string*>(text), false, 0.0, 0.0});
+    m_Bindings.push_back({id, Kind::kText, const_cast<std::string*>(text)});
 }
 
 bool CQNLValueDlg::OnInitDialog()
@@ -57,8 +47,8 @@ bool CQNLValueDlg::OnInitDialog()
 
 void CQNLValueDlg::OnOK()
 {
-    // The declared number fields are checked as OK checks them; a bound member without a
-    // declared field is checked against its binding's range here.
+    // The declared number fields are checked against their ranges as OK checks them; a bound
+    // member without a declared field needs a number here.
     if (RefuseNumberFields())
         return;
     std::vector<double> read(m_Bindings.size(), 0.0);
@@ -75,10 +65,7 @@ void CQNLValueDlg::OnOK()
             number = number && v == std::floor(v) && v >= INT_MIN && v <= INT_MAX;
         else if (b.kind == Kind::kFloat)
             number = number && std::fabs(v) <= FLT_MAX;
-        const bool outOfRange = b.ranged && (v < b.lo || v > b.hi);
-        // A ranged member names its range for any text it does not take.
-        const std::string refusal = b.ranged && (!number || outOfRange) ? QnlNumberRangeMessage(integer, b.lo, b.hi)
-                                                                         : QnlNumberRefusal(integer, number, false, 0, 0);
+        const std::string refusal = QnlNumberRefusal(integer, number, false, 0, 0);
         if (!refusal.empty()) {
             AfxMessageBox(refusal);
             GotoDlgCtrl(b.id);

@@ -2,9 +2,10 @@
 // Base of the modal parameter dialogs whose whole work is exchanging public value members with
 // their controls: each dialog binds its members to control ids (in its constructor), the base
 // shows them when the dialog opens and takes them back on OK. A field without a number, or with
-// one outside the member's range, is refused with the standard message, the field gets the
-// focus and the dialog stays open; the members change only when every field is valid, so they
-// keep the caller's values after Cancel.
+// one outside its declared range (the number-field table holds the one range of a field, which
+// leaving the field and OK both check), is refused with the standard message, the field gets
+// the focus and the dialog stays open; the members change only when every field is valid, so
+// they keep the caller's values after Cancel.
 
 #include <string>
 #include <vector>
@@ -21,11 +22,9 @@ public:
 protected:
     explicit CQNLValueDlg(int templateId, CQNLDialog* parent = nullptr) : CQNLDialog(templateId, parent) {}
 
-    // A float edit, an int edit (each optionally limited to [lo, hi]) or a check box (0 / 1).
+    // A float edit, an int edit or a check box (0 / 1).
     void BindFloat(int id, float* value);
-    void BindFloat(int id, float* value, double lo, double hi);
     void BindInt(int id, int* value);
-    void BindInt(int id, int* value, int lo, int hi);
     // A double edit, shown in the dialog's float format.
     void BindDouble(int id, double* value);
     void BindCheck(int id, int* value);
@@ -38,8 +37,6 @@ private:
         int id;
         Kind kind;
         void* value;
-        bool ranged;
-        double lo, hi;
     };
 
     std::vector<Binding> m_Bindings;

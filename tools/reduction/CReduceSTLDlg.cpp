@@ -5,7 +5,7 @@
 CReduceSTLDlg::CReduceSTLDlg() : CQNLValueDlg(IDD)
 {
     BindFloat(IDC_TOLERANCE, &m_fTolerance);
-    BindFloat(IDC_QUALITY, &m_fQuality, 0.0, 1.0);
+    BindFloat(IDC_QUALITY, &m_fQuality);
     BindFloat(IDC_MAX_SIDE, &m_fMaxSideLength);
     BindCheck(IDC_FIXED_BOUNDARY, &m_nFixedBoundary);
 }

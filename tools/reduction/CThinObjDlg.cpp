@@ -5,6 +5,6 @@
 CThinObjDlg::CThinObjDlg() : CQNLValueDlg(IDD)
 {
     m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    BindInt(IDC_FACTOR, &m_nThinFactor, 1, 1000000);
+    BindInt(IDC_FACTOR, &m_nThinFactor);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
 }

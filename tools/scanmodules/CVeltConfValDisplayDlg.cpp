@@ -100,29 +100,14 @@ void CVeltConfValDisplayDlg::OnEditFocusLost(int id)
         m_nPointSize = value;
         SetPos(IDC_POINT_SIZE_SLIDER, value);
     } else if (id == IDC_MAX_VALUE && number && value > m_nMinValue) {
-        if (!WideEnough(m_nMinValue, value, IDC_MAX_VALUE, m_nMaxValue))
-            return;
         m_nMaxValue = value;
     } else if (id == IDC_MIN_VALUE && number && value < m_nMaxValue) {
-        if (!WideEnough(value, m_nMaxValue, IDC_MIN_VALUE, m_nMinValue))
-            return;
         m_nMinValue = value;
     } else {
         return;
     }
     UpdateScaleTexts();
     UpdateViews();
-}
-
-bool CVeltConfValDisplayDlg::WideEnough(int minimum, int maximum, int id, int kept)
-{
-    // The colours step by half the range: a range below 2 would have none. The ends may be
-    // any ints, so the width is taken in 64 bits.
-    if (static_cast<long long>(maximum) - minimum >= 2)
-        return true;
-    AfxMessageBox("Max. Value must exceed Min. Value by at least 2", MB_OK);
-    SetDlgItemInt(id, kept);
-    return false;
 }
 
 QnlRgb CVeltConfValDisplayDlg::ColorOf(int state, int minimum, int maximum)

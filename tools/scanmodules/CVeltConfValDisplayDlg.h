@@ -61,9 +61,6 @@ public:
 
 private:
     void UpdateViews();
-    // Whether the range a typed value makes is at least 2 wide; otherwise the message, and the
-    // edit of the id shows the kept value again.
-    bool WideEnough(int minimum, int maximum, int id, int kept);
     // The cloud's average point distance, computed when not known.
     float AveragePointDistance();
 };

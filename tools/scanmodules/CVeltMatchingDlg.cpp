@@ -10,10 +10,10 @@ const int kAdvancedControls[] = {1317, 1318, 1319, 1322, 1323, 1324, 1089, 1094,
 CVeltMatchingDlg::CVeltMatchingDlg(CQNLDialog* parent) : CQNLValueDlg(IDD, parent)
 {
     m_FloatFormat = "%g";
-    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadiusFactor, 0, 100);
-    BindInt(IDC_SAMPLE_SIZE, &m_nSampleSize, 0, 1000000);
-    BindInt(IDC_PRECISION, &m_nPrecision, 0, 10000);
-    BindInt(IDC_OVERLAP_MINIMUM, &m_nOverlapMinimum, 0, 1000000);
+    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadiusFactor);
+    BindInt(IDC_SAMPLE_SIZE, &m_nSampleSize);
+    BindInt(IDC_PRECISION, &m_nPrecision);
+    BindInt(IDC_OVERLAP_MINIMUM, &m_nOverlapMinimum);
     OnClicked(IDC_MORE_LESS, [this] { OnMoreLess(); });
 }
 

@@ -5,8 +5,8 @@
 CVeltMeshingDlg::CVeltMeshingDlg(CQNLDialog* parent) : CQNLValueDlg(IDD, parent)
 {
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
-    BindFloat(IDC_CUBE_SIZE, &m_fCubeSize, 0, 1000);
-    BindFloat(IDC_PROJECTION_RADIUS, &m_fProjectionRadius, 0, 1000);
+    BindFloat(IDC_CUBE_SIZE, &m_fCubeSize);
+    BindFloat(IDC_PROJECTION_RADIUS, &m_fProjectionRadius);
 }
 
 bool CVeltMeshingDlg::OnInitDialog()

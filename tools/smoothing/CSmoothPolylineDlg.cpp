@@ -7,7 +7,7 @@ CSmoothPolylineDlg::CSmoothPolylineDlg() : CQNLValueDlg(IDD)
     BindInt(IDC_MASK_SIZE, &m_nMaskSize);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
     BindCheck(IDC_CLOSED, &m_nClosed);
-    BindInt(IDC_ITERATIONS, &m_nIterations, 0, 100000);
+    BindInt(IDC_ITERATIONS, &m_nIterations);
     OnClicked(IDC_LIMIT_ON, [this] { OnLimitOn(); });
     OnClicked(IDC_ARITHMETIC, [this] { OnArithmetic(); });
     OnClicked(IDC_MEDIAN, [this] { OnMedian(); });

@@ -8,8 +8,8 @@
 CVeltSmoothingDlg::CVeltSmoothingDlg() : CQNLValueDlg(IDD)
 {
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
-    BindInt(IDC_ITERATIONS, &m_nIterations, 1, 1000000);
-    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadius, 0, 1000);
+    BindInt(IDC_ITERATIONS, &m_nIterations);
+    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadius);
     BindFloat(IDC_LIMIT, &m_fLimit);
 }
 

@@ -7,12 +7,16 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "casting/preparation/CCastCrownExtensionsDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLExportData.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/CQNLProfile.h"
 #include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
 #include "tests/casting/preparation/PreparationOrder.h"
@@ -334,6 +338,41 @@ TEST_F(ImproveModelDialog, CompleteCrownsGingivaMaskAndCrownExtensions)
     });
     ASSERT_TRUE(dlg.UserClick(Dlg::IDC_CROWN_EXTENSIONS));
     EXPECT_FLOAT_EQ(App().m_fDefCrownDiameter, 14.0f);
+}
+
+// Crown Extensions opens with the application's values and takes them as they stand: with the
+// program's defaults (60 degrees, 16 mm) and with a profile holding both values at each end of
+// their fields' ranges, OK closes the dialog without a message and keeps the values.
+TEST_F(ImproveModelDialog, CrownExtensionsTakeTheValuesTheyOpenWith)
+{
+    Dlg& dlg = Open();
+    const CQNLNumberField* diameter = QnlFindNumberField(CCastCrownExtensionsDlg::IDD, CCastCrownExtensionsDlg::IDC_DIAMETER);
+    const CQNLNumberField* angle = QnlFindNumberField(CCastCrownExtensionsDlg::IDD, CCastCrownExtensionsDlg::IDC_ANGLE);
+    ASSERT_NE(diameter, nullptr);
+    ASSERT_NE(angle, nullptr);
+    struct CProfileCase {
+        const char* what;
+        double diameter, angle;
+    };
+    const CProfileCase cases[] = {{"the program's defaults", -1.0, -1.0},
+                                  {"the lower ends", diameter->lo, angle->lo},
+                                  {"the upper ends", diameter->hi, angle->hi}};
+    for (const CProfileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQNLProfile& p = QnlProfile();
+        p.WriteProfileInt("CASTCONST", "StoreDimensions", c.diameter < 0 ? 0 : 1);
+        p.WriteProfileString("CASTCONST", "DefCrownDiameter", StrFormat("%f", c.diameter < 0 ? 16.0 : c.diameter));
+        p.WriteProfileString("CASTCONST", "DefCrownAngle", StrFormat("%f", c.angle < 0 ? 45.0 : c.angle));
+        App().LoadConstructionDefaults();
+        const float wantDiameter = c.diameter < 0 ? 16.0f : static_cast<float>(c.diameter);
+        const float wantAngle = c.angle < 0 ? 60.0f : static_cast<float>(c.angle);
+        HeadlessUI().m_Messages.clear();
+        HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        ASSERT_TRUE(dlg.UserClick(Dlg::IDC_CROWN_EXTENSIONS));
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{}) << "OK refused the values the dialog opened with";
+        EXPECT_FLOAT_EQ(App().m_fDefCrownDiameter, wantDiameter);
+        EXPECT_FLOAT_EQ(App().m_fDefCrownAngle, wantAngle);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "tests/commands/coping/CopingCommandFixture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "commands/coping/CVorlo_GlueCommand.h"
 #include "objects/CObjPtCloud.h"
@@ -334,8 +336,8 @@ TEST_F(CopingCommands, BuildShapeReplacesCrownMeshesByShapeMeshesUnderOneUndoSte
     CObjTriMesh* ball = Add(new CObjTriMesh, "Ball");
     MakeIcosphere(*ball, 2, 2.0f);
 
-    // The dialog opens with the options' distance (0 until set), refuses 0, then takes 0.5.
-    std::string refusal;
+    // The dialog opens with the options' distance (0 until set) and takes it; the build, which
+    // divides by the distance, says why it cannot run and changes nothing.
     HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Build Shapes");
         EXPECT_EQ(d.GetDlgItemText(1136), "Maximum Distance: ");
@@ -343,22 +345,28 @@ TEST_F(CopingCommands, BuildShapeReplacesCrownMeshesByShapeMeshesUnderOneUndoSte
         float shown = -1.0f;
         d.GetDlgItemFloat(1137, shown);
         EXPECT_EQ(shown, 0.0f);
-        const size_t before = HeadlessUI().m_Messages.size();
         d.UserClick(IDOK);
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), before + 1) << "a distance of 0 must be refused";
-        refusal = HeadlessUI().m_Messages.back();
+    });
+    const size_t objects = Objects().size();
+    Run(33361, {stump, plain, ball});
+    Choose("Select Shape Border", {margin});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Build Shapes: the Maximum Distance must be above 0 mm."});
+    EXPECT_EQ(Objects().size(), objects);
+    EXPECT_TRUE(Group("Shaped").empty());
+    HeadlessUI().m_Messages.clear();
+
+    // 0.5 typed: the stump gets the margin; the plain stump has no border and is shaped to its
+    // own; the ball has no border at all and fails.
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
         d.UserSetText(1137, "0.5");
         if (d.IsDlgButtonChecked(1087))
             d.UserClick(1087);
         d.UserClick(IDOK);
     });
-    // The stump gets the margin; the plain stump has no border and is shaped to its own; the
-    // ball has no border at all and fails.
     Run(33361, {stump, plain, ball});
     Choose("Select Shape Border", {margin});
-    EXPECT_FALSE(refusal.empty());
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 2u);
-    EXPECT_EQ(HeadlessUI().m_Messages[1], "Error shaping object Ball");
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Error shaping object Ball");
 
     const std::vector<CQNLObject*> shaped = Group("Shaped");
     ASSERT_EQ(shaped.size(), 2u);
