@@ -313,5 +313,5 @@ void CCastCurveElementDlg::PostNcDestroy()
     SetOcclusionState(0);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

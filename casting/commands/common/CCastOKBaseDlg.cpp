@@ -502,5 +502,5 @@ void CCastOKBaseDlg::PostNcDestroy()
         delete m_pPreview;
         m_pPreview = nullptr;
     }
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

@@ -681,5 +681,5 @@ void CCastConnectorDlg::PostNcDestroy()
         m_pDoc->UpdateAllViews(1);
     }
     m_bStepStarted = false;
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }
