@@ -8,6 +8,7 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -79,6 +80,11 @@ void CQNLSmoother::SmoothGeneralCommand(const std::vector<CQNLObject*>& selectio
                                        dlg.m_nNonShrinking, dlg.m_bMedian, dlg.m_bEdge, dlg.m_nTopologyCheck);
         } else {
             continue;
+        }
+        // ESC: what was made is dropped without a message, and the objects after it are left.
+        if (status == kQnlStopped) {
+            delete result;
+            break;
         }
         if (status < 0) {
             CQNLToolboxCommand::Fail(result, "Error while smoothing");
