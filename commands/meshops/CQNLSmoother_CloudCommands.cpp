@@ -37,7 +37,13 @@ void CQNLSmoother::LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>
         auto* cloud = static_cast<CObjPtCloud*>(object);
         auto* smoothed = new CObjPtCloud;
         const float a = cloud->GetAvgPointDistance();
-        if (SmoothCloudWithNormals(cloud, smoothed, factor * a, iterations, limit, 0) < 0) {
+        const int result = SmoothCloudWithNormals(cloud, smoothed, factor * a, iterations, limit, 0);
+        // ESC: what was made is dropped without a message, and the clouds after it are left.
+        if (result == kQnlStopped) {
+            delete smoothed;
+            break;
+        }
+        if (result < 0) {
             CQNLToolboxCommand::Fail(smoothed, StrFormat("Error smoothing Object %s", cloud->GetName().c_str()));
             continue;
         }

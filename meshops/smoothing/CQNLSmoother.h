@@ -189,7 +189,9 @@ public:
     // the line through its start position o along its normal n, at o + t n with t clamped to
     // +-limit. Normals flag 1 uses the source's normals; any other value estimates them first
     // (radius 3.5 x average point distance; points without a normal are left out). dst (not
-    // src) receives the work cloud with the smoothed positions. Returns 0.
+    // src) receives the work cloud with the smoothed positions. The bar moves over the
+    // iterations and ESC is looked for after each. Returns 0, or kQnlStopped after ESC (dst is
+    // then to be dropped).
     int SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
                                unsigned char normals);
     // General smoothing of a cloud: neighbours within the radius whose normal . the point's is

@@ -32,6 +32,7 @@ const CLongCount kLongCounts[] = {
     {33151, "Velt Smooth Cloud", false, kVeltSmoothing, kVeltIterations},
     {33238, "Plenk Smooth Cloud", false, kVeltSmoothing, kVeltIterations},
     {33429, "Smooth (shapes)", true, kVeltSmoothing, kVeltIterations},
+    {33278, "Laplacian Smoothing", false, kVeltSmoothing, kVeltIterations},
     {33395, "Average Smoothing", true, CSmoothLaplaceDlg::IDD, CSmoothLaplaceDlg::IDC_ITERATIONS},
     {33452, "Smooth General", false, CSmoothMetaDlg::IDD, CSmoothMetaDlg::IDC_ITERATIONS},
 };
