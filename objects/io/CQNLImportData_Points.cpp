@@ -171,7 +171,7 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
     // A transform line (or placement) that is no rotation, or no numbers, would put the scan
     // in a wrong or a NaN place: the file is refused. Orthonormality does not depend on the
     // order of the nine values.
-    if (transform && !QnlIsRigidTransform(placed, placed + 9)) {
+    if (transform && !QnlTakeRigidTransform(placed, placed + 9)) {
         m_pMonitor->LogFormat("Grid scan import: %s: its transform is no rotation\n", path.c_str());
         return -1;
     }

@@ -485,3 +485,8 @@ void CCastLibraryPartDlg::PostNcDestroy()
     m_bStepStarted = false;
     CCastConstructionDlg::PostNcDestroy();
 }
+
+std::string CastLibraryPartTexts::PartMissing(const char* part, const std::string& fault)
+{
+    return fault.empty() ? StrFormat(kPartMissing, part) : fault;
+}
