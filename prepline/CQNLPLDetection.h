@@ -107,7 +107,8 @@ public:
     // (meshes: CutAlongPL), all in model coordinates: 0, or -1. The frame and band of this
     // call stay local to it. Mode 1 ends with the stump viewer (m_OpenDebugViewer) on the
     // slices, the line (empty when the tracking failed) and the undercut regions, and answers
-    // -1; mode 2 ends with the undercut viewer (ShowUndercutViewer) and answers -1.
+    // -1; mode 2 ends with the undercut viewer (ShowUndercutViewer) and answers -1. A
+    // stump that cannot be sliced is told in both viewer modes (nothing opens).
     int DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                            int mode);
     // Mode 1: tracks (track(line), a failure told and the line left empty), searches the
@@ -119,6 +120,9 @@ public:
     // (m_OpenUndercutViewer) on the model, the local copy, the line and the marks.
     void ShowUndercutViewer(CQNLObject* model, CQNLObject* local, std::vector<PLSlice>& slices,
                             const std::function<int(CObjPtCloud&)>& track);
+    // -1, and in the viewer modes (1, 2) "Could not find prepline" told: the stump could not be
+    // sliced, so no viewer opens.
+    static int ViewerModeFailed(int mode);
     // The same on a cloud with the section half thickness; the cap and the jaw are the cloud's
     // points on either side of the line (sector classification).
     int DetectAndSplitCloud(CObjPtCloud* cloud, int count, float depth, CObjPtCloud* line, CObjPtCloud* cap,

@@ -51,8 +51,19 @@ void CQNLPLDetection::ShowUndercutViewer(CQNLObject* model, CQNLObject* local, s
                                  : segmentation.ClassifyCloudWithUndercuts(localCloud, &found, regions, flags, depths);
     for (CObjPtCloud* region : regions)
         delete region;
-    if (result == 0 && m_OpenUndercutViewer)
+    if (result != 0)
+        AfxMessageBox("Error finding undercuts");
+    else if (m_OpenUndercutViewer)
         m_OpenUndercutViewer(model, local, found, flags, depths);
+}
+
+// The viewer modes hand back nothing and open no viewer when the stump cannot be sliced: the
+// user is told so rather than seeing nothing (the detection mode says it with the object's name).
+int CQNLPLDetection::ViewerModeFailed(int mode)
+{
+    if (mode == 1 || mode == 2)
+        AfxMessageBox("Could not find prepline");
+    return -1;
 }
 
 int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap,
@@ -64,7 +75,7 @@ int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtClou
     std::vector<PLSlice> slices;
     float R[9], t[3], upper, lower;
     if (SliceInLocalFrame(mesh, count, local, slices, R, t, upper, lower) != 0)
-        return -1;
+        return ViewerModeFailed(mode);
     if (mode == 1) {
         CObjPtCloud vertices;
         vertices.m_Points = local.m_Points;
@@ -107,7 +118,7 @@ int CQNLPLDetection::DetectAndSplitCloud(CObjPtCloud* cloud, int count, float de
     std::vector<PLSlice> slices;
     float R[9], t[3], upper, lower;
     if (SliceInLocalFrame(cloud, count, depth, local, slices, R, t, upper, lower) != 0)
-        return -1;
+        return ViewerModeFailed(mode);
     if (mode == 1) {
         ShowDebugViewer(local, slices, [&](CObjPtCloud& found) {
             return AnalyzeAndTrackCloud(&local, slices, upper, lower, &found);

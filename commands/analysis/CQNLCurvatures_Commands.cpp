@@ -42,8 +42,11 @@ void CQNLCurvatures::CurvaturePlotCommand(const std::vector<CQNLObject*>& select
     std::vector<CSliceCurvature> curvatures;
     const int rc = CalcSliceCurvatures(mesh, parameters.m_nSections, parameters.m_fLength, curvatures);
     QnlCurv::Status("Ready");
-    if (rc != 0)
+    // A failed calculation opens no display: the user is told so rather than seeing nothing.
+    if (rc != 0) {
+        AfxMessageBox("The section curvatures of " + mesh->GetName() + " could not be calculated", MB_OK | MB_ICONWARNING);
         return;
+    }
     auto* display = new CCurvaturePlotDlg;
     display->SetObjects({mesh});
     display->SetCurvatures(curvatures);

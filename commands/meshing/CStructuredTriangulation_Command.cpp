@@ -32,8 +32,13 @@ void CStructuredTriangulation::MeshSlicesCommand(std::unique_ptr<CStructuredTria
 {
     CQNLDoc* doc = self ? self->m_pDoc : nullptr;
     auto* source = selection.size() == 1 ? dynamic_cast<CObjPointCloud*>(selection.front()) : nullptr;
-    if (!doc || !source)
+    if (!doc)
         return;
+    // Any other selection would end in nothing: the user is told what the command meshes.
+    if (!source) {
+        CQNLToolboxCommand::Refuse("Mesh Slices (Vusk) meshes one stump scanned slice by slice: select its point cloud alone.");
+        return;
+    }
     CSingleParamInputDlg dlg;
     if (!CQNLToolboxCommand::AskValue(dlg, "Mesh Slices (Vusk)", "Number of circular slices:", "", 200.0f,
                                       CQNLToolboxCommand::KeepOldDataDefault()))

@@ -1,6 +1,6 @@
 // The framework command "Detect Prepline" of the radial-section step: each cavity (a mesh by
 // its vertices) is sliced and analysed; mode 1 shows the result in the inlay debug viewer. The
-// step builds no line, so mode 0 adds nothing and changes nothing; a failure is told.
+// step builds no line, so mode 0 adds nothing, changes nothing and says so; a failure is told.
 
 #include <string>
 #include <vector>
@@ -33,5 +33,9 @@ void CQNLPLDetectionInlay2::DetectPLCommand(const std::vector<CQNLObject*>& sele
                                   &jaw, mode);
         if (result == -1)
             CQNLToolboxCommand::Fail(nullptr, StrFormat("Could not find prepline in object %s", object->GetName().c_str()));
+        // The analysis ran but leaves nothing to see: the user is told so rather than seeing nothing.
+        else if (result == 0)
+            CQNLToolboxCommand::Refuse(StrFormat("Radial sections of %s analysed: this step builds no preparation line",
+                                                 object->GetName().c_str()));
     }
 }

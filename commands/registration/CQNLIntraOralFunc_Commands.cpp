@@ -67,6 +67,12 @@ void CQNLIntraOralFunc::CalcFeaturePoints(const std::vector<CQNLObject*>& select
     } kinds[] = {{0, "Concave Features", 0xFF0000}, {1, "Convex Features", 0x0000FF}};
     for (CObjTriMesh* mesh : meshes) {
         features.Compute(mesh, 0.3f, 1.5f, -1.5f);
+        // A mesh without a feature point keeps its place: the user is told so rather than
+        // seeing nothing (or losing the mesh to the undo step).
+        if (features.m_Features.GetNumPoints() == 0) {
+            CQNLToolboxCommand::Refuse("No feature points found on " + mesh->GetName());
+            continue;
+        }
         for (const auto& kind : kinds) {
             std::unique_ptr<CObjPtCloud> cloud(FeaturesOfKind(features.m_Features, kind.kind));
             if (cloud->GetNumPoints() == 0)

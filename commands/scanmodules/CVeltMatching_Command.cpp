@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "commands/scanmodules/MovedScanCopies.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
@@ -35,8 +36,11 @@ int CVeltMatching::Matching(const std::vector<CQNLObject*>& selection)
 {
     const std::vector<CQNLObject*> objects = selection;
     const int n = static_cast<int>(objects.size());
-    if (n < 2)
+    // One scan has nothing to be matched with: the user is told so rather than seeing nothing.
+    if (n < 2) {
+        CQNLToolboxCommand::Refuse("Matching needs two or more scans selected");
         return -3;
+    }
     CVeltMatchingDlg dlg;
     dlg.m_fSearchRadiusFactor = 5.0f;
     dlg.m_nOverlapMinimum = 5;
