@@ -515,7 +515,7 @@ TEST(LibraryPartsInProgram, ConnectorMadeSmallerToFitNearTheGum)
     CQNLView* view = order.view;
     CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0], 0.0f),
                               AddCrown(doc, *order.model, kCrownColours[1], 0.0f)};
-    const float gum = 1.6f;
+    const float gum = 1.3f;
     const std::array<float, 3> facing[2] = {FacingPoint(*crowns[0], *crowns[1], gum),
                                             FacingPoint(*crowns[1], *crowns[0], gum)};
     ASSERT_TRUE(run.Choose("Toggle Model", "&View"));
