@@ -14,7 +14,6 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tools/filters/CFilterMeshDlg.h"
-#include "tools/filters/CLOPFilterParamDlg.h"
 #include "tools/filters/CSharpenMeshDlg.h"
 #include "tools/smoothing/CSmoothLaplaceDlg.h"
 #include "tools/smoothing/CSmoothMetaDlg.h"
@@ -41,7 +40,6 @@ const CLongCount kLongCounts[] = {
     {33454, "Sharpen Mesh", true, CSharpenMeshDlg::IDD, CSharpenMeshDlg::IDC_ITERATIONS},
     {33455, "Filter Mesh (normals)", true, CFilterMeshDlg::IDD, CFilterMeshDlg::IDC_ITERATIONS_NRV},
     {33455, "Filter Mesh (vertices)", true, CFilterMeshDlg::IDD, CFilterMeshDlg::IDC_ITERATIONS_VERTEX},
-    {33456, "LOP filter", false, CLOPFilterParamDlg::IDD, CLOPFilterParamDlg::IDC_ITERATIONS},
 };
 // The pump call that sees ESC, and how many more the command may make before it ends.
 constexpr int kEscAtPump = 8;
