@@ -14,6 +14,7 @@ struct CQNLCmdUI {
     bool textChanged = false; // the handler replaced the item text
     std::string text;
     bool visible = true;      // a menu item the handler leaves out (the unused recent files)
+    std::string disabledTip;  // why the item is disabled, added to its tool tip and status prompt
 
     void Enable(bool on = true) { enabled = on; }
     void Show(bool on = true) { visible = on; }

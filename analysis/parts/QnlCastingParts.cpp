@@ -18,23 +18,6 @@ constexpr float kElementReach = 1.0f;
 // At most this many vertices of an element vote (evenly spread over its vertex list).
 constexpr size_t kVotesPerElement = 400;
 
-// Six times the signed volume the triangles enclose: positive for an outward-facing shell.
-double SignedVolume6(const CObjTriMesh& mesh)
-{
-    if (mesh.m_Points.empty())
-        return 0.0;
-    const CQNLPt& o = mesh.m_Points.front();
-    double sum = 0.0;
-    for (const CQNLMeshTri& t : mesh.m_Triangles) {
-        const CQNLPt &A = mesh.m_Points[t.v[0]], &B = mesh.m_Points[t.v[1]], &C = mesh.m_Points[t.v[2]];
-        const double a[3] = {A.x - o.x, A.y - o.y, A.z - o.z};
-        const double b[3] = {B.x - o.x, B.y - o.y, B.z - o.z};
-        const double c[3] = {C.x - o.x, C.y - o.y, C.z - o.z};
-        sum += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
-    }
-    return sum;
-}
-
 // The names as the user reads them: a name that several elements share gets its ordinal.
 std::vector<std::string> ShownNames(const std::vector<CQNLCastingElement>& elements)
 {
@@ -80,13 +63,13 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
     std::vector<std::unique_ptr<CObjTriMesh>> pieces;
     for (CObjTriMesh* part : split) {
         std::unique_ptr<CObjTriMesh> owned(part);
-        if (SignedVolume6(*owned) > 0.0)
+        if (QnlSignedVolume6(*owned) > 0.0)
             pieces.push_back(std::move(owned));
     }
     std::vector<CQNLCastingPart> parts(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         parts[i].triangles = pieces[i]->GetNumTriangles();
-        parts[i].volume = SignedVolume6(*pieces[i]) / 6.0;
+        parts[i].volume = QnlSignedVolume6(*pieces[i]) / 6.0;
         // The split keeps each triangle's index in the casting in its flag.
         for (const CQNLMeshTri& t : pieces[i]->m_Triangles)
             parts[i].triangleIds.push_back(t.flag);
@@ -204,4 +187,20 @@ std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, c
             "them, go back: Separate Elements, let the elements overlap (Edit Element) and Merge "
             "Elements again.\n\n";
     return text + question;
+}
+
+double QnlSignedVolume6(const CObjTriMesh& mesh)
+{
+    if (mesh.m_Points.empty())
+        return 0.0;
+    const CQNLPt& o = mesh.m_Points.front();
+    double sum = 0.0;
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const CQNLPt &A = mesh.m_Points[t.v[0]], &B = mesh.m_Points[t.v[1]], &C = mesh.m_Points[t.v[2]];
+        const double a[3] = {A.x - o.x, A.y - o.y, A.z - o.z};
+        const double b[3] = {B.x - o.x, B.y - o.y, B.z - o.z};
+        const double c[3] = {C.x - o.x, C.y - o.y, C.z - o.z};
+        sum += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+    }
+    return sum;
 }

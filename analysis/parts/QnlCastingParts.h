@@ -63,3 +63,6 @@ const char* QnlPartColourName(size_t i);
 // to, or that it is a piece of the finalized casting), why, and the question (e.g. "Export the
 // casting anyway?") as the last line.
 std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, const std::string& question);
+
+// Six times the signed volume the triangles enclose: positive for an outward-facing shell.
+double QnlSignedVolume6(const CObjTriMesh& mesh);

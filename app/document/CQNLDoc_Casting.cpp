@@ -294,10 +294,19 @@ static void RegisterCastingDocCommands(CQNLCommandRows& map)
              return QnlHasObject(d, "FixedModel") && QnlNamedObjects(d, "Telescopic Crown", kCastConst).size() >= 2;
          })},
         {33654, when([](const Doc& d) { return QnlHasObject(d, "FixedModel") && HasElements(d); })},
-        {33712, when([](const Doc& d) {
+        {33712, [](Doc& d, UI& ui) {
              const CQNLObject* model = d.m_Objects.FindByName("FixedModel", 0);
-             return model && model->m_bVertexColors && !HasElements(d);
-         })},
+             ui.Enable(QnlNoTool(d) && model && model->m_bVertexColors && !HasElements(d));
+             if (ui.enabled)
+                 return;
+             if (!model)
+                 ui.disabledTip = "Automated Construction needs the model \"FixedModel\" (Finalize Model makes it).";
+             else if (!model->m_bVertexColors)
+                 ui.disabledTip = "Automated Construction needs a model with colours: \"FixedModel\" has no vertex "
+                                  "colours, so it carries no colour markings.";
+             else if (HasElements(d))
+                 ui.disabledTip = "Automated Construction builds on a model without construction elements.";
+         }},
         {33713, [](Doc& d, UI& ui) { QnlEnableWhenNoTool(d, ui); }},
         {33642, finishing},
         {33681, when(hasAll({"LibCrownCap", "InnerCrown", "MinWallThickness", "WTPL"}))},

@@ -13,6 +13,8 @@
 namespace {
 CMainFrame* g_pMainFrame = nullptr;
 constexpr int kAutosaveTimerId = 1;
+const char kCloseToolFirst[] = "Please close the open tool window first: files are not opened while a tool works on "
+                               "the objects.";
 } // namespace
 
 CMainFrame* QnlMainFrame()
@@ -180,9 +182,17 @@ std::string CMainFrame::AutosavePrompt(const std::string& path)
     return QnlAutosavePrompt(path);
 }
 
+bool CMainFrame::ToolWindowOpen() const
+{
+    return m_pDoc && !m_pDoc->OnUpdateWhenNoTool();
+}
+
 void CMainFrame::OnFrameTimer(int id)
 {
-    // Every timer of the frame is the one-shot autosave offer.
+    // Every timer of the frame is the one-shot autosave offer; loading the autosave replaces
+    // the document, so while a tool window is open the timer runs on and the offer waits.
+    if (ToolWindowOpen())
+        return;
     if (m_pHost)
         m_pHost->KillTimer(id);
     const std::string path = AutosavePath();
@@ -200,6 +210,12 @@ void CMainFrame::OnFrameTimer(int id)
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
 {
+    // A dropped file is opened as File > Open and Import open it, which are greyed while a tool
+    // window is open: a workspace would replace the objects the tool holds.
+    if (ToolWindowOpen()) {
+        AfxMessageBox(kCloseToolFirst, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     // Every file is tried, in the order given; the results are not examined. Paths are taken
     // whole: a path cut to a length limit would name another file.
     for (const std::string& path : paths)

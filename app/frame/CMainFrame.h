@@ -95,6 +95,13 @@ public:
     // Opens one file by its extension (dropped files); false when it was not read.
     std::function<bool(const std::string& path)> m_OpenFile;
 
+    // Whether a tool window is open: while one is, every path that replaces or deletes the
+    // document's objects is refused, as the menus grey those commands (Open, Open Order, New
+    // Order, the recent files, Clear All, Undo); the frame refuses the paths that pass no menu
+    // the same way: a drop shows why it opens nothing, the autosave offer waits for the tool.
+    // The tool's objects therefore stay in the document while it holds them.
+    bool ToolWindowOpen() const;
+
     // The autosave question for the file: "Autosave file dectected", ", created on %x, %X" with
     // the file's time when it can be read, ".\n" and "Do you want to load this file?".
     static std::string AutosavePrompt(const std::string& path);

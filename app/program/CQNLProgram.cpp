@@ -9,6 +9,7 @@
 #include "app/program/COutputWndDlg.h"
 #include "app/frame/CSplashWindow.h"
 #include "app/program/CQNLApp.h"
+#include "app/program/QnlStartupChecks.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLFrameView.h"
 #include "app/view/CQNLView.h"
@@ -91,6 +92,12 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     if (OfferUpdate()) {
         m_bEndedForUpdate = true;
         return false;
+    }
+    // What the program cannot work with is said once, now (the library archive, say).
+    for (const std::string& notice : CQNLStartupCheck::Run()) {
+        if (m_pApp->m_pMonitor)
+            m_pApp->m_pMonitor->Log(notice + "\n");
+        AfxMessageBox(notice, MB_OK | MB_ICONWARNING);
     }
 
     // The start-up picture until 3 s have passed or the first key or mouse button.

@@ -48,6 +48,35 @@ void CQNLInteractionElement::OnKeyDown(unsigned key, int repeat, unsigned flags)
         OnEscape(key, repeat, flags);
 }
 
+void CQNLInteractionElement::SetObjects(const std::vector<CQNLObject*>& objects)
+{
+    m_Objects = objects;
+    m_DocumentIds.clear();
+    if (!m_pDoc)
+        return;
+    for (CQNLObject* o : objects)
+        if (o && m_pDoc->m_Objects.FindById(o->GetId()) == o)
+            m_DocumentIds.emplace_back(o, o->GetId());
+}
+
+void CQNLInteractionElement::ForgetRemovedObjects()
+{
+    if (!m_pDoc)
+        return;
+    // Only the stored id is looked up: the pointer of an object that has gone is compared,
+    // never followed.
+    std::erase_if(m_DocumentIds, [this](const std::pair<const CQNLObject*, int>& entry) {
+        if (m_pDoc->m_Objects.FindById(entry.second) == entry.first)
+            return false;
+        std::erase(m_Objects, entry.first);
+        if (m_pPickObject == entry.first)
+            m_pPickObject = nullptr;
+        if (m_pEditedObject == entry.first)
+            m_pEditedObject = nullptr;
+        return true;
+    });
+}
+
 void CQNLInteractionElement::EndInteraction()
 {
     QnlSetFrameInteractionElement(m_pView, nullptr);

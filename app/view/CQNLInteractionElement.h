@@ -11,6 +11,7 @@
 // Sources: CQNLInteractionElement.cpp (life, drawing helpers, ending), _Pick.cpp (picking).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -89,8 +90,13 @@ public:
 
     // ---- Operations of the element ----------------------------------------------------------
 
-    // Replaces the element's objects by a copy of the list (borrowed from the document).
-    void SetObjects(const std::vector<CQNLObject*>& objects) { m_Objects = objects; }
+    // Replaces the element's objects by a copy of the list (borrowed from the document). The ids
+    // of those in the document are kept: an object that has left the document since is taken
+    // off the list before the element picks or draws for selection, never read.
+    void SetObjects(const std::vector<CQNLObject*>& objects);
+    // Takes every object off the list (and the pick and edited object) that SetObjects found in
+    // the document and whose id no longer names it there.
+    void ForgetRemovedObjects();
     const std::vector<CQNLObject*>& GetObjects() const { return m_Objects; }
     // Ends the tool's hold on the views: no active element in the frame, marker clearing
     // allowed again, the document's tool flag 0, no cached frame, no camera drags for tools,
@@ -152,6 +158,10 @@ public:
     // Lines of the help text and whether they are shown.
     std::vector<std::string> m_HelpTexts;
     bool m_bHelpShown = false;
+
+private:
+    // The objects of SetObjects that were in the document, with their ids.
+    std::vector<std::pair<const CQNLObject*, int>> m_DocumentIds;
 };
 
 // Draws the text at the current raster position with font 0, 1 or 2 of the object's view.

@@ -29,6 +29,7 @@ float Distance(const float* a, const float* b)
 
 CQNLObject* CQNLInteractionElement::PickUnderCursor(int x, int y, int& index, int& code, float* hit)
 {
+    ForgetRemovedObjects();
     float distance = 0;
     return PickUnderCursorFromList(m_Objects, x, y, index, code, hit, distance);
 }
@@ -76,6 +77,7 @@ void CQNLInteractionElement::HandlePick(int x, int y, unsigned flags)
         OnScreenClick(x, y, flags);
         return;
     }
+    ForgetRemovedObjects();
     OnBeforePick(x, y, flags);
     int index = 0, code = 0;
     float hit[3] = {0, 0, 0};
@@ -201,6 +203,7 @@ CQNLObject* CQNLInteractionElement::PickInSelectMode(int x, int y, int& index, i
 {
     if (!m_pView)
         return nullptr;
+    ForgetRemovedObjects();
     // The objects the selection render does not name go through the ray pick.
     std::vector<CQNLObject*> others;
     for (CQNLObject* object : m_Objects)

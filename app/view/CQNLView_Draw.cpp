@@ -76,6 +76,10 @@ void CQNLView::OnDraw()
         return;
     m_nPainting = 1;
     MakeCurrent();
+    // The whole view, whatever viewport other drawing in the context left (a repaint while a
+    // message box is open must not come out magnified and shifted).
+    if (m_nClientWidth > 0 && m_nClientHeight > 0)
+        glViewport(0, 0, m_nClientWidth, m_nClientHeight);
     if (m_CachedFrame.empty()) {
         Render();
     } else if (sizeChanged) {

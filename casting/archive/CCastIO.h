@@ -99,9 +99,12 @@ public:
     // ---- Order archive and autosave (CCastIO_OrderArchive.cpp) ---------------------------
     // Saves the document as the order's archive (named "%lu.zvc" from the current time at the
     // first save; the name stays in the order record whatever follows) and adds or updates the
-    // order's index record. 0, or -1 when the archive or the index could not be written; an
-    // object that the order reader would refuse is named in m_Refusal and nothing is written.
+    // order's index record. 0; -1 when the archive could not be written (an object that the
+    // order reader would refuse is named in m_Refusal and nothing is written); or
+    // kSavedWithoutIndex when the archive was written but the index was not, with m_Refusal
+    // saying so (the next start lists the archive again).
     int SaveOrder();
+    static constexpr int kSavedWithoutIndex = 1;
     // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
     // order's archive file name; the index is not touched. A document without objects writes
     // nothing. 0 or -1 (m_Refusal as for SaveOrder).
@@ -175,8 +178,23 @@ public:
     // Fills the given empty mesh with the library part of that file name (entry names compared
     // without regard to case; the kind ".ois" or ".lit" comes from the requested name). 0, or
     // -1 with the mesh unchanged when the archive cannot be opened, no entry has the name, the
-    // kind is another or the entry is damaged.
+    // kind is another or the entry is damaged; m_LibraryFault then says which (empty after 0).
     int LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh);
+    // What the last LoadLibraryPart of this object could not read, naming the archive's path
+    // and the part (LibraryFaultText); empty when it read the part.
+    std::string m_LibraryFault;
+    // Why a library part cannot be had.
+    enum class ELibraryFault { kNone, kArchiveMissing, kArchiveDamaged, kNoSuchPart, kPartDamaged };
+    // The archive as a whole: kArchiveMissing when there is no such file, kArchiveDamaged when
+    // its directory cannot be read (a copy cut short), else kNone.
+    static ELibraryFault CheckLibraryArchive();
+    // The sentence for the fault of the part (the archive's path and what is missing), e.g.
+    // 'The library archive "/opt/casting/SurfData.bin" is missing: the library part
+    // "NormSphere.ois" cannot be read.'; empty for kNone.
+    static std::string LibraryFaultText(ELibraryFault fault, const std::string& part);
+    // What the program says once at start about an archive that cannot be read; empty when
+    // CheckLibraryArchive finds it whole.
+    static std::string LibraryArchiveStartNotice();
     // Extract and decode one entry of the open archive into the mesh (vertices and triangles
     // appended, indices as stored); 0, or -1 with the mesh unchanged.
     int ReadOisPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObjTriMesh* mesh);

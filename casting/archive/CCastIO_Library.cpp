@@ -2,6 +2,7 @@
 // shape and retention elements ".ois") looked up by file name.
 
 #include <cstring>
+#include <filesystem>
 
 #include "casting/archive/CCastIO.h"
 #include "casting/orders/QnlOrderTexts.h"
@@ -10,6 +11,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLZipArchive.h"
 #include "platform/QnlPaths.h"
+#include "platform/StrFormat.h"
 
 namespace {
 // The kind of a requested name: the lower-cased text after its last point; empty when there
@@ -126,16 +128,72 @@ std::string CCastIO::LibraryArchivePath()
     return (QnlProgramFolder() / "SurfData.bin").string();
 }
 
+CCastIO::ELibraryFault CCastIO::CheckLibraryArchive()
+{
+    const std::string path = LibraryArchivePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return ELibraryFault::kArchiveMissing;
+    CQNLZipReader archive;
+    if (!archive.Open(path, LibraryArchivePassword()))
+        return ELibraryFault::kArchiveDamaged;
+    archive.Close();
+    return ELibraryFault::kNone;
+}
+
+std::string CCastIO::LibraryFaultText(ELibraryFault fault, const std::string& part)
+{
+    const std::string path = LibraryArchivePath();
+    switch (fault) {
+    case ELibraryFault::kArchiveMissing:
+        return StrFormat("The library archive \"%s\" is missing: the library part \"%s\" cannot be read.", path.c_str(),
+                         part.c_str());
+    case ELibraryFault::kArchiveDamaged:
+        return StrFormat("The library archive \"%s\" is damaged (its directory cannot be read, the file may be cut "
+                         "short): the library part \"%s\" cannot be read.",
+                         path.c_str(), part.c_str());
+    case ELibraryFault::kNoSuchPart:
+        return StrFormat("The library archive \"%s\" holds no library part \"%s\".", path.c_str(), part.c_str());
+    case ELibraryFault::kPartDamaged:
+        return StrFormat("The library part \"%s\" in the library archive \"%s\" is damaged (it cannot be extracted "
+                         "or decoded).",
+                         part.c_str(), path.c_str());
+    case ELibraryFault::kNone: break;
+    }
+    return std::string();
+}
+
+std::string CCastIO::LibraryArchiveStartNotice()
+{
+    const ELibraryFault fault = CheckLibraryArchive();
+    if (fault == ELibraryFault::kNone)
+        return std::string();
+    const std::string path = LibraryArchivePath();
+    const char* what = fault == ELibraryFault::kArchiveMissing
+                           ? "is missing"
+                           : "is damaged (its directory cannot be read, the file may be cut short)";
+    return StrFormat("The library archive \"%s\" %s. Library teeth, retention elements, retention beads and the "
+                     "textures of the upper base cannot be read until it is installed again beside the program.",
+                     path.c_str(), what);
+}
+
 int CCastIO::LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh)
 {
+    m_LibraryFault.clear();
     if (!mesh)
         return -1;
     CQNLZipReader archive;
-    if (!archive.Open(LibraryArchivePath(), LibraryArchivePassword()))
+    if (!archive.Open(LibraryArchivePath(), LibraryArchivePassword())) {
+        std::error_code error;
+        const bool exists = std::filesystem::is_regular_file(LibraryArchivePath(), error);
+        m_LibraryFault = LibraryFaultText(exists ? ELibraryFault::kArchiveDamaged : ELibraryFault::kArchiveMissing,
+                                          fileName);
         return -1;
+    }
     const std::string wanted = QnlOrderTexts::Lower(fileName);
     const std::vector<CQNLZipReader::Entry>& entries = archive.Entries();
     int result = -1;
+    ELibraryFault fault = ELibraryFault::kNoSuchPart;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (QnlOrderTexts::Lower(entries[i].name) != wanted)
             continue;
@@ -144,9 +202,13 @@ int CCastIO::LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh)
             result = ReadOisPart(archive, i, entries[i].size, mesh);
         else if (kind == "lit")
             result = ReadLitPart(archive, i, entries[i].size, mesh);
+        if (kind == "ois" || kind == "lit")
+            fault = ELibraryFault::kPartDamaged;
         break;
     }
     archive.Close();
+    if (result != 0)
+        m_LibraryFault = LibraryFaultText(fault, fileName);
     return result;
 }
 

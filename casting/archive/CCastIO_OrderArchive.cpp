@@ -190,6 +190,17 @@ int CCastIO::SaveOrder()
         result = AppendIndexRecord();
     }
     EndBusy();
+    if (result < 0) {
+        // The order itself is in its archive; only its line in the index is missing or old, and
+        // the next start lists the archive again. Saying "Error saving changes!" would make the
+        // user believe the work is lost.
+        m_Refusal = StrFormat("The order was saved as %s, but the order index could not be written: the order "
+                              "is listed again when the program starts next time.",
+                              order.m_ArchiveFileName.c_str());
+        if (m_pMonitor)
+            m_pMonitor->LogFormat("Order archive: %s\n", m_Refusal.c_str());
+        return kSavedWithoutIndex;
+    }
     return result;
 }
 

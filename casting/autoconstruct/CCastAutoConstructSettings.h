@@ -40,6 +40,11 @@ struct CCastAutoConstructSettings {
     CCastMarkingKind clasp{0x4B53FE, 160};
     CCastMarkingKind occlusalRest{0x23DFFE, 90};
     CCastMarkingKind finishLine{0xE3F9FE, 25};
+    // Whether any of the five kinds is switched on.
+    bool AnyOn() const
+    {
+        return retentionArea.On() || base.On() || clasp.On() || occlusalRest.On() || finishLine.On();
+    }
 
     // ---- The dimensions each builder uses, after "StoreDimensions" and "PeekDefaults" --------
     // Hole diameter, offset, thickness of the upper-jaw retention grid.

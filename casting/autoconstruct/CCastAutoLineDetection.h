@@ -127,16 +127,19 @@ public:
     // ---- Element builders (CCastAutoLineDetection_Build*.cpp) ---------------------------------
     // Each fills the caller's empty element (and offset body) and returns 0, or -1 (-2: no
     // lower-jaw retention curve fits the area) with whatever was written for the caller to
-    // discard. The model is m_pModel; dimensions come from m_Settings.
+    // discard; on -1 a given why says what could not be done (e.g. "its border cuts no patch
+    // out of the model", or the library archive's fault). The model is m_pModel; dimensions
+    // come from m_Settings.
 
-    int BuildRetentionArea(CObjPtCloud* border, CObjTriMesh* element, CObjTriMesh* offsetBody);
+    int BuildRetentionArea(CObjPtCloud* border, CObjTriMesh* element, CObjTriMesh* offsetBody,
+                           std::string* why = nullptr);
     int BuildLowerJawRetentionArea(CObjPtCloud* border, const std::vector<CObjPtCloud*>& retentionCurves,
-                                   CObjTriMesh* element, CObjTriMesh* offsetBody);
-    int BuildUpperBase(CObjPtCloud* border, CObjTriMesh* element);
-    int BuildLowerBase(CObjPtCloud* line, CObjTriMesh* element);
-    int BuildClasp(CObjPtCloud* line, CObjTriMesh* element);
-    int BuildOcclusalRest(CObjPtCloud* border, CObjTriMesh* element);
-    int BuildFinishLine(CObjPtCloud* line, CObjTriMesh* element);
+                                   CObjTriMesh* element, CObjTriMesh* offsetBody, std::string* why = nullptr);
+    int BuildUpperBase(CObjPtCloud* border, CObjTriMesh* element, std::string* why = nullptr);
+    int BuildLowerBase(CObjPtCloud* line, CObjTriMesh* element, std::string* why = nullptr);
+    int BuildClasp(CObjPtCloud* line, CObjTriMesh* element, std::string* why = nullptr);
+    int BuildOcclusalRest(CObjPtCloud* border, CObjTriMesh* element, std::string* why = nullptr);
+    int BuildFinishLine(CObjPtCloud* line, CObjTriMesh* element, std::string* why = nullptr);
     // The healed element minus the model (10 tries); -1 leaves the element as it was.
     int SubtractModel(CObjTriMesh* model, CObjTriMesh* element);
     // Packs half width a and height b (mm) into every control point, tapered to half size over
@@ -147,13 +150,23 @@ public:
 
     // Command 33712 on the model (defined with the command, casting/commands/): one undo step
     // "Automated Construction" holding every element built, or "Automated Construction failed!"
-    // with nothing added.
+    // with nothing added. Each message names its cause (m_RunFailure, m_NotBuilt) on the lines
+    // after the string-table text; markings whose elements could not be built are named also
+    // when others were built (they stay), and the log lists them.
     void RunAutomatedConstruction(CObjTriMesh* model);
 
     // Detects the curves of every switched-on marking kind on the model, builds their elements
     // on four threads and fills result (owned by the caller from then on) in order-key order:
     // 0, or -1 when the cloud cannot be made, a builder threw, or nothing was built.
+    // m_NotBuilt then names every marking whose element failed, m_RunFailure why a run built
+    // nothing when that was not a builder's failure.
     int DetectAndBuildElements(CObjTriMesh* model, std::vector<CObjTriMesh*>& result);
+    // One line per marking whose element was not built, in work-list order, e.g. "Upper Base
+    // (base marking 1 of 1): <why>".
+    std::vector<std::string> m_NotBuilt;
+    // Why the last run built nothing, when no builder's failure says it: no marking of the
+    // configured colours found, every kind switched off, a builder stopped with an error.
+    std::string m_RunFailure;
     // The counts of the seven curve lists of the last run, in the log's order (vRACurves,
     // vBaseCurves, vUKBaseCurves, vClaspCurves, vORCurves, vFLCurves, vUKRetCurves).
     int m_LastCounts[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -182,7 +195,9 @@ private:
     void MarkAround(CObjPtCloud* cloud, const float* point, float radius, int number);
     void ExtendEnd(CObjTriMesh* mesh, CObjPtCloud* cloud, const CTraceParams& params, CPass& pass);
     void BuildElementsLoop(CRunState& run);
-    int BuildSwept(CObjPtCloud* curve, CObjTriMesh* element, int kind);
+    int BuildSwept(CObjPtCloud* curve, CObjTriMesh* element, int kind, std::string* why);
     void Finish(CObjTriMesh* element, const std::string& name);
     static void NameOffsetBody(CObjTriMesh* offsetBody);
+    // A builder's failure: why takes the text (when given); -1.
+    static int Failed(std::string* why, const std::string& text);
 };

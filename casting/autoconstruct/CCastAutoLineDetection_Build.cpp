@@ -75,6 +75,13 @@ int CCastAutoLineDetection::SubtractModel(CObjTriMesh* model, CObjTriMesh* eleme
     return 0;
 }
 
+int CCastAutoLineDetection::Failed(std::string* why, const std::string& text)
+{
+    if (why)
+        *why = text;
+    return -1;
+}
+
 void CCastAutoLineDetection::Finish(CObjTriMesh* element, const std::string& name)
 {
     element->SetName(name);
@@ -84,11 +91,11 @@ void CCastAutoLineDetection::Finish(CObjTriMesh* element, const std::string& nam
     element->BuildReducedMesh(0.02f, false);
 }
 
-int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element, int kind)
+int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element, int kind, std::string* why)
 {
     CObjTriMesh* model = m_pModel;
     if (!model || !curve || !element)
-        return -1;
+        return Failed(why, "there is no model or no line");
     const std::array<float, 3> sizes = kind == kClasp       ? m_Settings.Clasp()
                                        : kind == kLowerBase ? m_Settings.LowerBase()
                                                             : m_Settings.FinishLine();
@@ -116,9 +123,12 @@ int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element,
     control.m_nScanId = profile;
     const std::vector<float> values(control.m_Points.size(), 0.0f);
     volume.CreateVolume(&control, &values, element, nullptr);
+    if (element->GetNumTriangles() == 0)
+        return Failed(why, "no bar could be swept along its line");
     const CObjTriMesh swept(*element);
     if (SubtractModel(model, element) != 0)
-        return -1;
+        return Failed(why, "the model could not be subtracted from the bar swept along its line (the Boolean "
+                           "difference failed or left nothing)");
     // The record holds the offset the element was built with: the swept builders subtract the
     // model itself.
     const float offset = 0.0f;
@@ -134,17 +144,17 @@ int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element,
     return 0;
 }
 
-int CCastAutoLineDetection::BuildClasp(CObjPtCloud* line, CObjTriMesh* element)
+int CCastAutoLineDetection::BuildClasp(CObjPtCloud* line, CObjTriMesh* element, std::string* why)
 {
-    return BuildSwept(line, element, kClasp);
+    return BuildSwept(line, element, kClasp, why);
 }
 
-int CCastAutoLineDetection::BuildLowerBase(CObjPtCloud* line, CObjTriMesh* element)
+int CCastAutoLineDetection::BuildLowerBase(CObjPtCloud* line, CObjTriMesh* element, std::string* why)
 {
-    return BuildSwept(line, element, kLowerBase);
+    return BuildSwept(line, element, kLowerBase, why);
 }
 
-int CCastAutoLineDetection::BuildFinishLine(CObjPtCloud* line, CObjTriMesh* element)
+int CCastAutoLineDetection::BuildFinishLine(CObjPtCloud* line, CObjTriMesh* element, std::string* why)
 {
-    return BuildSwept(line, element, kFinishLine);
+    return BuildSwept(line, element, kFinishLine, why);
 }

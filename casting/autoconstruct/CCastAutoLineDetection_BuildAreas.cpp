@@ -15,6 +15,8 @@ constexpr float kHoleGap = 2.0f;
 // retention-area dialog passes them.
 constexpr float kPatternLift = 0.8f;
 constexpr float kGridResolution = 0.1187f;
+constexpr const char* kAreaNoPatch =
+    "its border cuts no patch out of the model (it must be a closed line on the model)";
 
 } // namespace
 
@@ -25,18 +27,19 @@ void CCastAutoLineDetection::NameOffsetBody(CObjTriMesh* offsetBody)
     offsetBody->SetColor(0x10C2EF);
 }
 
-int CCastAutoLineDetection::BuildRetentionArea(CObjPtCloud* border, CObjTriMesh* element, CObjTriMesh* offsetBody)
+int CCastAutoLineDetection::BuildRetentionArea(CObjPtCloud* border, CObjTriMesh* element, CObjTriMesh* offsetBody,
+                                               std::string* why)
 {
     CObjTriMesh* model = m_pModel;
     if (!model || !border || !element || !offsetBody)
-        return -1;
+        return Failed(why, "there is no model or no border");
     const std::array<float, 3> dims = m_Settings.RetentionArea();
     const float diameter = dims[0], offset = dims[1], thickness = dims[2];
     CCastRetentionArea area;
     area.m_nPeekDefaults = m_Settings.peekDefaults;
     CObjTriMesh patch, aligned;
     if (area.CutPatch(model, border, &patch, nullptr) != 0)
-        return -1;
+        return Failed(why, kAreaNoPatch);
     area.AlignMeanNormalToZ(&patch, &aligned);
     float centre[3];
     aligned.GetCenter(centre);
@@ -47,7 +50,7 @@ int CCastAutoLineDetection::BuildRetentionArea(CObjPtCloud* border, CObjTriMesh*
     const std::vector<CObjTriMesh*> noStops;
     if (area.Create(model, &patch, offset, thickness, row, column, diameter, 0, kGridResolution, noStops, element,
                     offsetBody) != 0)
-        return -1;
+        return Failed(why, "the grid could not be built over the patch inside its border");
     NameOffsetBody(offsetBody);
     const std::string tag = NewLinkTag();
     offsetBody->SetLinkTag(tag);
@@ -63,32 +66,32 @@ int CCastAutoLineDetection::BuildRetentionArea(CObjPtCloud* border, CObjTriMesh*
 
 int CCastAutoLineDetection::BuildLowerJawRetentionArea(CObjPtCloud* border,
                                                        const std::vector<CObjPtCloud*>& retentionCurves,
-                                                       CObjTriMesh* element, CObjTriMesh* offsetBody)
+                                                       CObjTriMesh* element, CObjTriMesh* offsetBody,
+                                                       std::string* why)
 {
     CObjTriMesh* model = m_pModel;
     if (!model || !border || !element || !offsetBody)
-        return -1;
+        return Failed(why, "there is no model or no border");
     const std::array<float, 4> dims = m_Settings.LowerJawRetentionArea();
     CCastRetentionArea area;
     if (area.CreateRetentionOffset(model, border, dims[0], offsetBody) != 0)
-        return -1;
+        return Failed(why, kAreaNoPatch);
     NameOffsetBody(offsetBody);
     CObjPtCloud contour;
     CObjTriMesh outer;
     if (FitCurveToOffsetSurface(offsetBody, retentionCurves, &contour, &outer) != 0)
         return -2;
     CCastRetentionAreaLJ lattice;
-    if (lattice.Create(&outer, &contour, element, dims[1], dims[2], dims[3]) != 0)
-        return -1;
     const CObjTriMesh offsetCopy(*offsetBody);
     std::vector<CObjTriMesh> noStops;
-    if (lattice.Assemble(element, noStops, nullptr) < 0)
-        return -1;
+    if (lattice.Create(&outer, &contour, element, dims[1], dims[2], dims[3]) != 0 ||
+        lattice.Assemble(element, noStops, nullptr) < 0)
+        return Failed(why, "the lattice could not be built along the retention line on its area");
     // Without healing; only the model's triangles around the lattice take part, so the model is
     // only read.
     CObjTriMesh result;
     if (CCastSweptFinish::SubtractAround(element, model, &result) != 0)
-        return -1;
+        return Failed(why, "the model could not be subtracted from the lattice (the Boolean difference failed)");
     *element = result;
     const std::string tag = NewLinkTag();
     offsetBody->SetLinkTag(tag);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
@@ -16,6 +17,7 @@
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -26,6 +28,11 @@ constexpr int kThreads = 4;
 // The curve kinds of the work list, in their order.
 enum ECurveKind { kRetentionArea, kUpperBase, kLowerBase, kClasp, kOcclusalRest, kFinishLine };
 
+// The element of each curve kind and the marking it comes from, as the messages name them.
+const char* const kElementNames[6] = {"Retention Area", "Upper Base", "Lower Base",
+                                      "Clasp",          "Occlusal Rest", "Finish Line"};
+const char* const kMarkingNames[6] = {"retention area", "base", "base", "clasp", "occlusal rest", "finish line"};
+
 } // namespace
 
 struct CCastAutoLineDetection::CRunState {
@@ -34,19 +41,29 @@ struct CCastAutoLineDetection::CRunState {
     unsigned char upperJaw = 1;
     int error = 0;
     std::vector<CObjTriMesh*> perThread[kThreads];
+    // Why the element of each work item was not built (empty: built, or not tried).
+    std::vector<std::string> notBuilt;
+    // The work item whose builder threw, or -1.
+    int threw = -1;
 };
 
 int CCastAutoLineDetection::DetectAndBuildElements(CObjTriMesh* model, std::vector<CObjTriMesh*>& result)
 {
     std::fill(m_LastCounts, m_LastCounts + 7, 0);
-    if (!model || model->GetNumTriangles() == 0)
+    m_NotBuilt.clear();
+    m_RunFailure.clear();
+    if (!model || model->GetNumTriangles() == 0) {
+        m_RunFailure = "There is no model to build on.";
         return -1;
+    }
     m_pModel = model;
     CObjTriMesh* coloured = m_pColourModel ? m_pColourModel : model;
     const int timer = m_pMonitor->StartTimer();
     CObjPtCloud cloud;
-    if (PrepareColorCloud(coloured, &cloud) < 0)
+    if (PrepareColorCloud(coloured, &cloud) < 0) {
+        m_RunFailure = "The colours of the model could not be read.";
         return -1;
+    }
     QnlPrepareModelGrid(model);
     QnlPrepareModelGrid(coloured);
 
@@ -107,12 +124,25 @@ int CCastAutoLineDetection::DetectAndBuildElements(CObjTriMesh* model, std::vect
     run.upperJaw = upperJaw;
     run.lowerJawCurves = lowerJaw;
     const int kinds[6] = {kRetentionArea, kUpperBase, kLowerBase, kClasp, kOcclusalRest, kFinishLine};
+    std::vector<std::string> labels;
     for (int k = 0; k < 6; ++k)
-        for (CObjPtCloud* curve : lists[k]) {
-            curve->m_nScanId = kinds[k];
-            run.work.push_back(curve);
+        for (size_t j = 0; j < lists[k].size(); ++j) {
+            lists[k][j]->m_nScanId = kinds[k];
+            run.work.push_back(lists[k][j]);
+            labels.push_back(StrFormat("%s (%s marking %d of %d)", kElementNames[k], kMarkingNames[k],
+                                       static_cast<int>(j) + 1, static_cast<int>(lists[k].size())));
         }
+    run.notBuilt.resize(run.work.size());
     BuildElementsLoop(run);
+    for (size_t i = 0; i < run.work.size(); ++i)
+        if (!run.notBuilt[i].empty())
+            m_NotBuilt.push_back(labels[i] + ": " + run.notBuilt[i]);
+    if (run.work.empty())
+        m_RunFailure = s.AnyOn() ? "No marking of the configured colours was found on the model (the colours are set "
+                                   "with Construction > Marking Colors)."
+                                 : "Every marking kind is switched off (Construction > Marking Colors).";
+    else if (run.threw >= 0)
+        m_RunFailure = "Building " + labels[static_cast<size_t>(run.threw)] + " stopped with an error.";
 
     auto deleteCurves = [&] {
         for (auto& list : lists)
@@ -164,26 +194,30 @@ void CCastAutoLineDetection::BuildElementsLoop(CRunState& run)
             if (kind == kRetentionArea)
                 offsetBody = std::make_unique<CObjTriMesh>();
             int built = -1;
+            std::string& why = run.notBuilt[static_cast<size_t>(i)];
             switch (kind) {
             case kRetentionArea:
                 if (run.upperJaw) {
-                    built = BuildRetentionArea(curve, element.get(), offsetBody.get());
+                    built = BuildRetentionArea(curve, element.get(), offsetBody.get(), &why);
                 } else {
-                    built = BuildLowerJawRetentionArea(curve, run.lowerJawCurves, element.get(), offsetBody.get());
+                    built = BuildLowerJawRetentionArea(curve, run.lowerJawCurves, element.get(), offsetBody.get(), &why);
                     if (built == -2) {
                         // No lower-jaw retention curve lies on this area: the grid of the upper jaw.
                         offsetBody->Clear();
-                        built = BuildRetentionArea(curve, element.get(), offsetBody.get());
+                        why.clear();
+                        built = BuildRetentionArea(curve, element.get(), offsetBody.get(), &why);
                     }
                 }
                 break;
-            case kUpperBase: built = BuildUpperBase(curve, element.get()); break;
-            case kLowerBase: built = BuildLowerBase(curve, element.get()); break;
-            case kClasp: built = BuildClasp(curve, element.get()); break;
-            case kOcclusalRest: built = BuildOcclusalRest(curve, element.get()); break;
-            case kFinishLine: built = BuildFinishLine(curve, element.get()); break;
+            case kUpperBase: built = BuildUpperBase(curve, element.get(), &why); break;
+            case kLowerBase: built = BuildLowerBase(curve, element.get(), &why); break;
+            case kClasp: built = BuildClasp(curve, element.get(), &why); break;
+            case kOcclusalRest: built = BuildOcclusalRest(curve, element.get(), &why); break;
+            case kFinishLine: built = BuildFinishLine(curve, element.get(), &why); break;
             default: break;
             }
+            if (built != 0 && run.notBuilt[static_cast<size_t>(i)].empty())
+                run.notBuilt[static_cast<size_t>(i)] = "it could not be built";
             if (built == 0) {
                 std::vector<CObjTriMesh*>& mine = run.perThread[omp_get_thread_num()];
                 element->m_nScanId = 2 * i;
@@ -195,6 +229,9 @@ void CCastAutoLineDetection::BuildElementsLoop(CRunState& run)
             }
         } catch (...) {
             // What this index made goes with the unique pointers; the run is lost.
+#pragma omp critical(CastAutoConstructionThrew)
+            if (run.threw < 0 || i < run.threw)
+                run.threw = i;
 #pragma omp atomic write
             run.error = -1;
         }

@@ -69,6 +69,9 @@ public:
     // empty; and its height scale.
     static std::string TileName(int texture);
     static float TileScale(int texture);
+    // Why the last BuildPlate (ApplyTexture) failed when its texture tile could not be read
+    // from the library archive (CCastIO::m_LibraryFault); empty otherwise.
+    std::string m_LibraryFault;
 
 private:
     // out = the surface offset by the per-vertex distances (one per source vertex), clipped

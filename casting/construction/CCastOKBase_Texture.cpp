@@ -79,12 +79,16 @@ int CCastOKBase::ApplyTexture(CObjTriMesh* base, CObjTriMesh* top, int texture, 
     work.BuildEdges();
     work.CalcNormals();
     std::vector<float> offsets(work.m_Points.size(), 0.0f);
+    m_LibraryFault.clear();
     if (texture == kBaseFine) {
         RandomTexture(&work, offsets);
     } else if (texture == kBaseMedium || texture == kBaseRough) {
         CObjTriMesh tile;
-        if (CCastIO().LoadLibraryPart(TileName(texture), &tile) < 0)
+        CCastIO io;
+        if (io.LoadLibraryPart(TileName(texture), &tile) < 0) {
+            m_LibraryFault = io.m_LibraryFault;
             return -1;
+        }
         SampleTexture(&work, &tile, offsets, TileScale(texture));
     }
     EdgeProfileOffsets(base, &work, c, offsets);

@@ -9,6 +9,7 @@ CCastRetentionArea::CCastRetentionArea()
 {
     CCastIO io;
     io.LoadLibraryPart("NormSphere.ois", &m_BeadTemplate);
+    m_LibraryFault = io.m_LibraryFault;
 }
 
 void CCastRetentionArea::AlignMeanNormalToZ(CObjTriMesh* mesh, CObjTriMesh* out)

@@ -12,6 +12,7 @@
 // CCastRetentionArea_Patterns.cpp (hole and bead patterns), CCastRetentionArea_Stops.cpp
 // (stops).
 
+#include <string>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -111,8 +112,11 @@ public:
     // The hole centres of the last CreateHolePattern in model coordinates (ray origin and
     // direction).
     CObjPtCloud m_HoleCentres;
-    // A closed sphere of radius 1 about the origin.
+    // A closed sphere of radius 1 about the origin (the library part "NormSphere.ois").
     CObjTriMesh m_BeadTemplate;
+    // Why the bead template could not be read from the library archive
+    // (CCastIO::m_LibraryFault); empty when it was.
+    std::string m_LibraryFault;
     // Set by the owner from the application: 1 keeps holes a radius plus 1 mm off the border.
     int m_nPeekDefaults = 0;
 

@@ -167,8 +167,10 @@ public:
 
     // Reads the library part, turns it clockwise by the angle (degrees, seen from +Z) about the
     // vertical through its centre and puts its centre on the reference's; sets m_ToothFrame.
-    // -1 (frame untouched, mesh as the reader left it) when the part cannot be read.
+    // -1 (frame untouched, mesh as the reader left it) when the part cannot be read; then
+    // m_LibraryFault names the archive and what is missing (CCastIO::m_LibraryFault).
     int LoadLibraryTooth(const std::string& fileName, int angle, CQNLObject* reference, CObjTriMesh* mesh);
+    std::string m_LibraryFault;
     // Applies the transformation to the tooth and turns the frame's axes with it.
     void TransformTooth(CObjTriMesh* mesh, const CQNLQTrafo& q);
     // Scales the tooth in its own frame: mode 0 second axis, 1 first, 2 third, 3 all.

@@ -29,9 +29,12 @@ void Moved(CObjTriMesh* mesh)
 
 int CCastTelCrown::LoadLibraryTooth(const std::string& fileName, int angle, CQNLObject* reference, CObjTriMesh* mesh)
 {
+    m_LibraryFault.clear();
     if (!mesh || !reference)
         return -1;
-    const int read = CCastIO().LoadLibraryPart(fileName, mesh);
+    CCastIO io;
+    const int read = io.LoadLibraryPart(fileName, mesh);
+    m_LibraryFault = io.m_LibraryFault;
     mesh->m_nScanId = 0;
     if (read < 0)
         return -1;

@@ -2,8 +2,11 @@
 
 #include <numbers>
 
+#include "analysis/parts/QnlCastingParts.h"
 #include "casting/finishing/CCastMeshHealing.h"
+#include "objects/QnlFiniteObject.h"
 #include "core/services/CQNLMonitorSilence.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/intersection/CQNLBoole.h"
@@ -120,11 +123,21 @@ void CCastFinalize::CloseAllHoles(CObjTriMesh* mesh)
     filler.ClearHoles();
 }
 
-int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result)
+int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result,
+                                                std::string* why)
 {
-    float zSum = 0.0f;
-    for (const CQNLPt& p : antagonist->m_Points)
-        zSum += p.nz;
+    // A closed antagonist faces out when the volume it encloses is positive; its normals sum
+    // to about nothing in every direction, so their z sum decides by rounding. An open one
+    // (an occlusal scan) faces the element when its normals point down on the whole.
+    bool flipNeeded = false;
+    if (IsClosedSurface(antagonist)) {
+        flipNeeded = QnlSignedVolume6(*antagonist) < 0.0;
+    } else {
+        float zSum = 0.0f;
+        for (const CQNLPt& p : antagonist->m_Points)
+            zSum += p.nz;
+        flipNeeded = zSum > 0.0f;
+    }
     CQNLMeshFunc meshFunc;
     // Flipped back on every way out, a cancelled difference included.
     struct FlipBack {
@@ -136,7 +149,7 @@ int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTri
             if (flipped)
                 meshFunc.InvertNormals(mesh);
         }
-    } flip{meshFunc, antagonist, zSum > 0.0f};
+    } flip{meshFunc, antagonist, flipNeeded};
     if (flip.flipped)
         meshFunc.InvertNormals(antagonist);
     // The holes are closed on a copy, so a failure leaves the element as it was.
@@ -146,5 +159,29 @@ int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTri
     filled.CalcNormals();
     CQNLBoole boole;
     boole.m_nTries = kPenetrationTries;
-    return boole.Difference(&filled, antagonist, result);
+    const int code = boole.Difference(&filled, antagonist, result);
+    if (code < 0 && why) {
+        const char* cause = !QnlHasFiniteCoordinates(*element)      ? "its coordinates are not all numbers"
+                            : !QnlHasFiniteCoordinates(*antagonist) ? "the antagonist's coordinates are not all numbers"
+                                                                    : "the Boolean difference found no sound result "
+                                                                      "where the two surfaces cross";
+        *why = StrFormat("The antagonist could not be subtracted from the element \"%s\": %s.",
+                         element->GetName().c_str(), cause);
+    }
+    return code;
+}
+
+bool CCastFinalize::IsClosedSurface(CObjTriMesh* mesh)
+{
+    if (!mesh || mesh->m_Triangles.empty())
+        return false;
+    mesh->UpdateEdges();
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    if (!edges)
+        return false;
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0)
+                return false;
+    return true;
 }

@@ -49,8 +49,9 @@ public:
     // "Separate Elements"). An id that names no object is refused with a message first.
     void SeparateElements(CObjTriMesh* finalConstruction);
     // Remove Penetration: each element is replaced by itself minus the antagonist (undo step
-    // "Remove Penetration"). Any element failing shows "Removing penetration failed!" once and
-    // changes nothing; no antagonist is refused with a message.
+    // "Remove Penetration"). Any element failing shows "Removing penetration failed!" once, with
+    // the element and the cause on the next line, and changes nothing; no antagonist is
+    // refused with a message.
     void RemovePenetration(CObjTriMesh* antagonist, const std::vector<CObjTriMesh*>& elements);
 
     // ---- Algorithms -----------------------------------------------------------------------------
@@ -84,10 +85,15 @@ public:
     // box recomputed.
     void OffsetAlongNormals(CObjTriMesh* mesh, float distance);
     // One element minus the antagonist into the result, on a copy of the element whose holes
-    // are filled first; the antagonist is flipped for the difference when its vertex normals'
-    // z components add up to more than 0, and flipped back on every way out. The Boolean
-    // difference's code: 0, 1 (only a lower curve: the result is the filled copy) or -1.
-    int RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result);
+    // are filled first; the antagonist is flipped for the difference when it faces the wrong
+    // way (a closed one when the volume it encloses is negative, an open one when its vertex
+    // normals' z components add up to more than 0), and flipped back on every way out. The
+    // Boolean difference's code: 0, 1 (only a lower curve: the result is the filled copy) or
+    // -1, when a given why names the element and the cause.
+    int RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result,
+                                     std::string* why = nullptr);
+    // Whether every edge of the mesh has a triangle on either side (its edge list is built).
+    static bool IsClosedSurface(CObjTriMesh* mesh);
 
 private:
     // Holes of any size closed in place by simple patches.

@@ -12,6 +12,19 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
+// Tells the user what a save did: a failure with its reason, or a saved archive whose index line
+// could not be written. True when the order is in its archive.
+static bool ReportSave(const CCastIO& io, int result)
+{
+    if (result < 0) {
+        AfxMessageBox(io.SaveFailureMessage(190));
+        return false;
+    }
+    if (result == CCastIO::kSavedWithoutIndex)
+        AfxMessageBox(io.m_Refusal, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 bool CCastOrderCommands::AskSaveOrder(CQNLDoc& doc)
 {
     if (!doc.m_bOrderModified)
@@ -23,10 +36,8 @@ bool CCastOrderCommands::AskSaveOrder(CQNLDoc& doc)
     if (answer == IDNO)
         return true;
     CCastIO io;
-    if (io.SaveOrder() < 0) {
-        AfxMessageBox(io.SaveFailureMessage(190));
+    if (!ReportSave(io, io.SaveOrder()))
         return false;
-    }
     doc.m_bOrderModified = false;
     return true;
 }
@@ -79,9 +90,7 @@ void CCastOrderCommands::SaveOrder(CQNLDoc& doc)
     if (!doc.m_bOrderModified)
         return;
     CCastIO io;
-    if (io.SaveOrder() < 0)
-        AfxMessageBox(io.SaveFailureMessage(190));
-    else
+    if (ReportSave(io, io.SaveOrder()))
         doc.m_bOrderModified = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "casting/preparation/CCastImproveModel.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
@@ -78,9 +79,10 @@ void CCastBlockOut::MergeGingiva(CObjTriMesh* model)
     auto* gingiva = new CObjTriMesh;
     CCastImproveModel geometry;
     UseCrownSettings(geometry);
-    if (geometry.MergeGingivaMask(model, mask, gingiva) < 0) {
+    std::string why;
+    if (geometry.MergeGingivaMask(model, mask, gingiva, &why) < 0) {
         delete gingiva;
-        AfxMessageBox("Unable to merge gingiva to model!");
+        CastShowFailure("Unable to merge gingiva to model!", why);
         return;
     }
     m_pDoc->AddObject(model, gingiva, 1);

@@ -40,8 +40,9 @@ public:
     // the model's most common colour when the scan has none.
     int DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCloud* modelPicks, CObjTriMesh* out);
     // out = the model whose gingiva region is replaced by the mask (two borders: the outer one
-    // joined to the model, the inner one to the crowns). 0 or -1 (out then partial).
-    int MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, CObjTriMesh* out);
+    // joined to the model, the inner one to the crowns). 0 or -1 (out then partial); on -1 a
+    // given why says which step failed (e.g. that the mask is no band with two borders).
+    int MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, CObjTriMesh* out, std::string* why = nullptr);
     // out = the crown around the crown point (its normal the crown axis) cut out of the model
     // inside a cone-shaped hull of its occlusal region. 0 or -1.
     int CutCrownPosition(CObjTriMesh* model, const CQNLPt& crownPoint, CObjTriMesh* out);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "casting/preparation/CCastImproveModel.h"
@@ -21,6 +22,7 @@
 #include "meshops/stitch/CQNLStitchMeshes.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -207,15 +209,35 @@ int CCastImproveModel::DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCl
     return 0;
 }
 
-int CCastImproveModel::MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, CObjTriMesh* out)
+namespace {
+
+constexpr const char* kOuterSeam = "The gingiva mask could not be joined to the model along its outer border.";
+constexpr const char* kInnerSeam = "The teeth could not be joined to the gingiva mask along its inner border.";
+
+} // namespace
+
+int CCastImproveModel::MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, CObjTriMesh* out, std::string* why)
 {
-    if (!model || !mask || !out || model->GetNumTriangles() == 0 || mask->GetNumTriangles() == 0)
+    const auto failed = [why](const std::string& text) {
+        if (why)
+            *why = text;
         return -1;
+    };
+    if (!model || !mask || !out || model->GetNumTriangles() == 0 || mask->GetNumTriangles() == 0)
+        return failed("The model or the gingiva mask has no triangles.");
     const float e = 5.0f * model->GetAverageEdgeLength();
     const float w = 0.75f * mask->GetAverageEdgeLength();
     CObjPtCloud outerBorder, innerBorder;
-    if (GetTwoLongestBorders(mask, &outerBorder, &innerBorder) != 0)
-        return -1;
+    if (GetTwoLongestBorders(mask, &outerBorder, &innerBorder) != 0) {
+        std::vector<CObjPtCloud*> borders;
+        CQNLMeshFunc().GetBorders(mask, borders);
+        const int count = static_cast<int>(borders.size());
+        for (CObjPtCloud* border : borders)
+            delete border;
+        return failed(StrFormat("The gingiva mask has %d border%s: it must be a band with two borders, the outer "
+                                "one on the model's gingiva and the inner one round the teeth.",
+                                count, count == 1 ? "" : "s"));
+    }
     // The outer border, laid onto the model and moved 0.25 mm off the mask, cuts the model.
     SmoothMaskBorder(&outerBorder);
     CQNLClipMesh clip;
@@ -223,25 +245,26 @@ int CCastImproveModel::MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, C
     CObjPtCloud projected, offset;
     if (clip.ProjectCurveObject(&outerBorder, model, e, &projected) != 0 ||
         meshFunc.OffsetCurveOnMesh(&projected, 0, model, 0.25f, &offset) != 0)
-        return -1;
+        return failed("The outer border of the gingiva mask could not be laid onto the model: the mask must lie "
+                      "on the model's gingiva.");
     // The side of each cut the mask lies on, found from a point of the mask's band (the cut
     // lines run whichever way the mask's borders ran).
     const CQNLPt band = BandPoint(mask);
     CObjTriMesh inside, outside;
     if (SplitAtMask(clip, model, &offset, e, band, &inside, &outside) != 0)
-        return -1;
+        return failed("The model could not be cut along the outer border of the gingiva mask.");
     CQNLCollapseEdge collapse;
     CObjTriMesh maskCopy(*mask);
     if (collapse.CollapseShortEdges(&outside, &outside, w, true, 0) != 0 ||
         collapse.CollapseShortEdges(&maskCopy, &maskCopy, w, true, 0) != 0)
-        return -1;
+        return failed(kOuterSeam);
     CObjPtCloud reference, rim;
     if (meshFunc.GetLongestBorder(&maskCopy, &reference) != 0 || meshFunc.GetLongestBorder(&outside, &rim) != 0)
-        return -1;
+        return failed(kOuterSeam);
     reference.Append(&rim);
     meshFunc.InvertNormals(&maskCopy);
     if (CQNLStitchMeshes().ConnectLongestBorders(&maskCopy, &outside) != 0)
-        return -1;
+        return failed(kOuterSeam);
     *out = outside;
     std::vector<CQNLPt*> seamVertices = VerticesNear(out, &reference, 4.0f * w);
     if (!seamVertices.empty())
@@ -250,14 +273,14 @@ int CCastImproveModel::MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, C
     SmoothMaskBorder(&innerBorder);
     CObjTriMesh replaced, crowns;
     if (SplitAtMask(clip, &inside, &innerBorder, e, band, &replaced, &crowns) != 0)
-        return -1;
+        return failed("The teeth could not be cut out of the model along the inner border of the gingiva mask.");
     if (collapse.CollapseShortEdges(&crowns, &crowns, w, true, 0) != 0)
-        return -1;
+        return failed(kInnerSeam);
     meshFunc.InvertNormals(&crowns);
     CQNLStitchMeshes fairStitch;
     fairStitch.m_bFairTransition = 1;
     if (fairStitch.ConnectLongestBorders(&crowns, out) != 0)
-        return -1;
+        return failed(kInnerSeam);
     CQNLFillHole2 filler;
     filler.m_bSmoothingOnly = true;
     const int holes = filler.FindHoles(out);

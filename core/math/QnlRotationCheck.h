@@ -3,6 +3,7 @@
 // matrix orthonormal with determinant +1. A file's matrix that scales, shears or mirrors, or
 // holds a NaN, would move every point of a scan to a wrong or a NaN place without a word.
 
+#include <algorithm>
 #include <cmath>
 
 // How far R^T R may lie from the identity, element by element, for R to count as a rotation:
@@ -36,4 +37,99 @@ template <class T> bool QnlIsRigidTransform(const T* R, const T* t, double toler
 {
     return QnlIsRotation(R, tolerance) && std::isfinite(static_cast<double>(t[0])) &&
            std::isfinite(static_cast<double>(t[1])) && std::isfinite(static_cast<double>(t[2]));
+}
+
+// ---- Rotations written with few decimals ------------------------------------------------------
+// A rotation written with d decimals is off by up to half a unit of the last digit in each
+// value: with three decimals R^T R lies up to about 0.002 from the identity, beyond the
+// tolerance above, although the file holds a rotation. The digits written are read from the
+// values themselves (the fewest decimals of which all nine are whole multiples, taken as at
+// least three: a matrix of whole numbers such as diag(2, 1, 1) says nothing about its digits);
+// the matrix is taken when the nearest rotation lies within the rounding of those digits (a
+// Frobenius distance of 3 half units), and is then replaced by that rotation. A scale or shear
+// larger than the digits explain is still refused.
+
+namespace QnlRotationDetail {
+
+// The fewest decimals (0 .. 6) of which every value is a whole multiple, or -1.
+inline int WrittenDecimals(const double* v)
+{
+    double unit = 1.0;
+    for (int d = 0; d <= 6; ++d, unit *= 10.0) {
+        bool whole = true;
+        for (int k = 0; k < 9 && whole; ++k) {
+            const double scaled = v[k] * unit;
+            // The slack covers the float a value may have been read into.
+            whole = std::fabs(scaled - std::round(scaled)) <= 1e-3 + unit * std::fabs(v[k]) * 2.5e-7;
+        }
+        if (whole)
+            return d;
+    }
+    return -1;
+}
+
+inline double Determinant(const double* m)
+{
+    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+// The orthonormal factor of the polar decomposition (the nearest orthonormal matrix) by the
+// Newton iteration Q <- (Q + Q^-T) / 2; false when the matrix is singular.
+inline bool NearestOrthonormal(const double* m, double* q)
+{
+    std::copy(m, m + 9, q);
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const double det = Determinant(q);
+        if (!(std::fabs(det) > 1e-12))
+            return false;
+        // Q^-T = cofactor matrix / det.
+        const double c[9] = {q[4] * q[8] - q[5] * q[7], q[5] * q[6] - q[3] * q[8], q[3] * q[7] - q[4] * q[6],
+                             q[2] * q[7] - q[1] * q[8], q[0] * q[8] - q[2] * q[6], q[1] * q[6] - q[0] * q[7],
+                             q[1] * q[5] - q[2] * q[4], q[2] * q[3] - q[0] * q[5], q[0] * q[4] - q[1] * q[3]};
+        double change = 0;
+        for (int k = 0; k < 9; ++k) {
+            const double next = 0.5 * (q[k] + c[k] / det);
+            change = std::max(change, std::fabs(next - q[k]));
+            q[k] = next;
+        }
+        if (change < 1e-15)
+            break;
+    }
+    return true;
+}
+
+} // namespace QnlRotationDetail
+
+// True when the nine values (row by row) are a rotation as QnlIsRotation has it, or one written
+// with fewer digits whose rounding explains how far it is from its nearest rotation; R is then
+// made orthonormal when it lies visibly (beyond float rounding) off. False leaves R as it was.
+template <class T> bool QnlTakeRotation(T* R)
+{
+    double m[9], q[9];
+    for (int k = 0; k < 9; ++k) {
+        m[k] = static_cast<double>(R[k]);
+        if (!std::isfinite(m[k]))
+            return false;
+    }
+    if (!(QnlRotationDetail::Determinant(m) > 0) || !QnlRotationDetail::NearestOrthonormal(m, q))
+        return false;
+    const int decimals = QnlRotationDetail::WrittenDecimals(m);
+    const double halfUnit = decimals < 0 ? 0.0 : 0.5 * std::pow(10.0, -std::max(decimals, 3));
+    double distance = 0;
+    for (int k = 0; k < 9; ++k)
+        distance += (q[k] - m[k]) * (q[k] - m[k]);
+    const bool explained = std::sqrt(distance) <= 3.0 * halfUnit + 1e-6;
+    if (!explained && !QnlIsRotation(m))
+        return false;
+    if (!QnlIsRotation(m, 1e-5))
+        for (int k = 0; k < 9; ++k)
+            R[k] = static_cast<T>(q[k]);
+    return true;
+}
+
+// QnlTakeRotation of the matrix, and three finite translation values.
+template <class T> bool QnlTakeRigidTransform(T* R, const T* t)
+{
+    return std::isfinite(static_cast<double>(t[0])) && std::isfinite(static_cast<double>(t[1])) &&
+           std::isfinite(static_cast<double>(t[2])) && QnlTakeRotation(R);
 }

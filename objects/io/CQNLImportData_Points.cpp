@@ -54,6 +54,11 @@ int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
         m_pMonitor->LogFormat("Point import: %s: a line is too long\n", path.c_str());
         ok = false;
     }
+    // A file without a single point is no point file (an empty file, only blank lines).
+    if (ok && xyz.empty()) {
+        m_pMonitor->LogFormat("Point import: %s: the file is empty (no points)\n", path.c_str());
+        ok = false;
+    }
     if (ok && !QnlImport::AllFinite(xyz)) {
         m_pMonitor->LogFormat("Point import: %s: %s\n", path.c_str(), QnlImport::kNotNumbers);
         ok = false;
@@ -171,7 +176,7 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
     // A transform line (or placement) that is no rotation, or no numbers, would put the scan
     // in a wrong or a NaN place: the file is refused. Orthonormality does not depend on the
     // order of the nine values.
-    if (transform && !QnlIsRigidTransform(placed, placed + 9)) {
+    if (transform && !QnlTakeRigidTransform(placed, placed + 9)) {
         m_pMonitor->LogFormat("Grid scan import: %s: its transform is no rotation\n", path.c_str());
         return -1;
     }

@@ -98,6 +98,21 @@ void CQtMainWindow::UpdateAction(QAction* action)
     ui.id = id;
     m_pEvents->OnUpdateCommand(ui);
     action->setEnabled(ui.enabled);
+    // A disabled item tells why in its tip and status prompt (hovered, a disabled tool-bar
+    // button still shows its tip); enabled again, it has its own tip back.
+    const QVariant own = action->property("qnlOwnTip");
+    if (!ui.enabled && !ui.disabledTip.empty()) {
+        if (!own.isValid())
+            action->setProperty("qnlOwnTip", action->toolTip());
+        const QString base = action->property("qnlOwnTip").toString();
+        const QString why = QString::fromStdString(ui.disabledTip);
+        action->setToolTip(base.isEmpty() ? why : base + "\n" + why);
+        action->setStatusTip(action->toolTip());
+    } else if (own.isValid()) {
+        action->setToolTip(own.toString());
+        action->setStatusTip(own.toString());
+        action->setProperty("qnlOwnTip", QVariant());
+    }
     if (ui.check || action->isCheckable()) {
         action->setCheckable(true);
         action->setChecked(ui.check != 0);

@@ -48,10 +48,13 @@ int CQNLJawAlignScanText::Transform(float* transform) const
         std::copy_n(kIdentity, 12, transform);
         return 0;
     }
-    // Orthonormality and the determinant do not depend on the order of the nine values.
-    if (!QnlIsRigidTransform(m_Transform, m_Transform + 9))
+    // Orthonormality and the determinant do not depend on the order of the nine values; a
+    // rotation written with few decimals is taken made orthonormal.
+    float taken[12];
+    std::copy_n(m_Transform, 12, taken);
+    if (!QnlTakeRigidTransform(taken, taken + 9))
         return -1;
-    std::copy_n(m_Transform, 12, transform);
+    std::copy_n(taken, 12, transform);
     return 0;
 }
 

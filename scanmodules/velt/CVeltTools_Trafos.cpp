@@ -92,7 +92,7 @@ int CVeltTools::ReadBinaryTrafo(const std::string& path, float* t, float* R)
             rows[3 * r + c] = v[3 * c + r];
     // A matrix that is no rotation, or a value that is no number, would move the scan to a
     // wrong or a NaN place: the file is refused like an unreadable one.
-    if (!QnlIsRigidTransform(rows, v + 9)) {
+    if (!QnlTakeRigidTransform(rows, v + 9)) {
         AfxMessageBox(kErrorLoading);
         return -1;
     }
@@ -115,19 +115,27 @@ int CVeltTools::ReadTextTrafo(const std::string& path, float* t, float* R)
     for (int c = 0; c < 3; ++c)
         if (!ReadTriple(file, M + 3 * c))
             return -1;
-    // R = S M S, t = S M u with S = diag(-1, 1, 1).
+    // R = S M S, t = S M u = R S u with S = diag(-1, 1, 1). As for the binary file: no
+    // rotation, or no numbers, is no transform; a rotation written with few decimals is made
+    // orthonormal first, and the shift follows the rotation taken.
+    double Rd[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const double m = M[3 * c + r];
+            Rd[3 * r + c] = (r == 0) != (c == 0) ? -m : m;
+        }
+    const double Su[3] = {-u[0], u[1], u[2]};
     float rows[9], shift[3];
+    const bool taken = QnlTakeRotation(Rd);
     for (int r = 0; r < 3; ++r) {
         double mu = 0.0;
         for (int c = 0; c < 3; ++c) {
-            const double m = M[3 * c + r];
-            rows[3 * r + c] = static_cast<float>((r == 0) != (c == 0) ? -m : m);
-            mu += m * u[c];
+            rows[3 * r + c] = static_cast<float>(Rd[3 * r + c]);
+            mu += Rd[3 * r + c] * Su[c];
         }
-        shift[r] = static_cast<float>(r == 0 ? -mu : mu);
+        shift[r] = static_cast<float>(mu);
     }
-    // As for the binary file: no rotation, or no numbers, is no transform.
-    if (!QnlIsRigidTransform(rows, shift)) {
+    if (!taken || !QnlIsRigidTransform(rows, shift)) {
         AfxMessageBox(kErrorLoading);
         return -1;
     }

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "app/frame/CMainFrame.h"
@@ -12,6 +13,7 @@
 #include "platform/headless/CHeadlessFrameHost.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/CTestUpdateServer.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ protected:
         SetQnlProfilePath(m_Folder / "Casting.ini");
         std::filesystem::create_directories(m_Folder / "program");
         std::filesystem::create_directories(m_Folder / "orders");
+        // The program's own library archive lies beside it, as an install puts it there.
+        std::filesystem::copy_file(QnlProgramFolder() / "SurfData.bin", m_Folder / "program" / "SurfData.bin",
+                                   std::filesystem::copy_options::overwrite_existing);
         SetQnlProgramFolder(m_Folder / "program");
         setenv("XDG_DATA_HOME", (m_Folder / "data").c_str(), 1);
     }
@@ -113,6 +118,36 @@ TEST(ProgramPath, FirstTokenOfTheCommandLineAndItsFolder)
     for (const Case& c : cases) {
         EXPECT_EQ(CQNLApp::GetProgramPath(c.line), c.path) << c.line;
         EXPECT_EQ(CQNLApp::ProgramFolderOf(CQNLApp::GetProgramPath(c.line)), c.folder) << c.line;
+    }
+}
+
+// A library archive that cannot be read is said once at start (and logged), with its path and
+// what is wrong; the program starts all the same.
+TEST_F(Startup, ALibraryArchiveThatCannotBeReadIsSaidOnceAtStart)
+{
+    const std::filesystem::path archive = m_Folder / "program" / "SurfData.bin";
+    struct Case {
+        const char* name;
+        uintmax_t keep; // bytes kept of the archive, 0 none (removed)
+        const char* says;
+    } const cases[] = {
+        {"cut short", std::filesystem::file_size(archive) / 2, "\" is damaged (its directory cannot be read"},
+        {"missing", 0, "\" is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keep == 0)
+            std::filesystem::remove(archive);
+        else
+            std::filesystem::resize_file(archive, c.keep);
+        HeadlessUI().m_Messages.clear();
+        CMonitorLogCapture log;
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        const std::string& message = HeadlessUI().m_Messages[0];
+        EXPECT_EQ(message.rfind("The library archive \"" + archive.string() + c.says, 0), 0u) << message;
+        EXPECT_TRUE(log.Has(message)) << log.Text();
+        Stop();
     }
 }
 

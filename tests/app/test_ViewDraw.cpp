@@ -389,3 +389,27 @@ TEST_F(ViewDraw, PrintingRendersOnWhiteWhileTheScreenKeepsItsBackground)
     EXPECT_EQ(Host().m_PrintModes[2], CQNLPrintMode::kDirect);
     EXPECT_EQ(Host().m_Printed[2].pixels, previewPixels);
 }
+
+// A paint draws into the whole view whatever viewport drawing before it left in the context
+// (a window repainted while a message box is open): never magnified and shifted.
+TEST_F(ViewDraw, APaintSetsItsOwnViewport)
+{
+    QNL_REQUIRE_VIEW_GL();
+    CRecordingObject* quad = AddQuad("Quad", -1, 0, -1, 0, CQNLObject::kWireframe);
+    quad->SetColor(0x0000FF);
+    AddQuad("Corner", 0.5f, 1, 0.5f, 1, CQNLObject::kWireframe)->SetColor(0xFF0000);
+    Fit();
+    Paint();
+    std::vector<std::vector<int>> before;
+    for (int y = 2; y < Height(); y += 6)
+        for (int x = 2; x < Width(); x += 6)
+            before.push_back(Host().Pixel(x, y));
+    View().MakeCurrent();
+    glViewport(-Width() / 2, -Height() / 3, 2 * Width(), 2 * Height());
+    Paint();
+    std::vector<std::vector<int>> after;
+    for (int y = 2; y < Height(); y += 6)
+        for (int x = 2; x < Width(); x += 6)
+            after.push_back(Host().Pixel(x, y));
+    EXPECT_EQ(after, before);
+}

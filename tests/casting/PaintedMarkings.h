@@ -23,10 +23,11 @@ inline int VertexColourOf(int reference)
     return ((reference & 255) << 16) | (reference & 0xFF00) | ((reference >> 16) & 255);
 }
 
-// Reads the scan, lays it flat and paints it grey; false when the shared scans are absent.
-inline bool LoadGreyScan(const std::string& file, CObjTriMesh& scan)
+// Lays the scan flat and paints it grey, with normals and search grid; false when it cannot be
+// laid flat.
+inline bool LayFlatAndGrey(CObjTriMesh& scan)
 {
-    if (!ReadDentalScan(file, scan) || !TurnBaseDown(scan))
+    if (!TurnBaseDown(scan))
         return false;
     for (CQNLPt& p : scan.m_Points)
         p.colour = kStoneGrey;
@@ -35,6 +36,12 @@ inline bool LoadGreyScan(const std::string& file, CObjTriMesh& scan)
     scan.CalcBoundingBox();
     scan.UpdateMeshGrid(3 * scan.GetAverageEdgeLength());
     return true;
+}
+
+// Reads the scan, lays it flat and paints it grey; false when the shared scans are absent.
+inline bool LoadGreyScan(const std::string& file, CObjTriMesh& scan)
+{
+    return ReadDentalScan(file, scan) && LayFlatAndGrey(scan);
 }
 
 // The x-y points dropped onto the scan's top surface (points that miss it are left out).

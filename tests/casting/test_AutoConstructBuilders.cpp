@@ -108,7 +108,7 @@ TEST_F(ScanBuilders, SweptElementsCarryTheirSizesProfilesAndRecords)
     const auto [x, y] = BoxPlace(m_Scan, 0.5f, 0.45f);
     CObjPtCloud line = LineOnScan(m_Scan, x - 7, y - 6, x + 7, y - 6);
     struct Case {
-        int (CCastAutoLineDetection::*build)(CObjPtCloud*, CObjTriMesh*);
+        int (CCastAutoLineDetection::*build)(CObjPtCloud*, CObjTriMesh*, std::string*);
         const char* name;
         int profile, middle, ends, type;
     } const cases[] = {
@@ -123,7 +123,7 @@ TEST_F(ScanBuilders, SweptElementsCarryTheirSizesProfilesAndRecords)
         SCOPED_TRACE(c.name);
         CObjTriMesh element;
         const CObjPtCloud before(line);
-        ASSERT_EQ((m_Detection.*c.build)(&line, &element), 0);
+        ASSERT_EQ((m_Detection.*c.build)(&line, &element, nullptr), 0);
         EXPECT_EQ(line.m_Points.size(), before.m_Points.size()) << "the detected curve is not changed";
         EXPECT_EQ(element.GetName(), c.name);
         EXPECT_EQ(element.GetGroupName(), "CastConst");

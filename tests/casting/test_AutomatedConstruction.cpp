@@ -3,6 +3,7 @@
 // hidden behind a "GingivaModel" without colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -11,6 +12,7 @@
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/PaintedSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -49,6 +51,14 @@ TEST_F(AutomatedConstruction, PaintedUpperJawGivesTheFrameworkInOrderAndOneUndoR
         const EdgeCensus census = CountEdges(*o);
         EXPECT_EQ(census.open, 0);
         EXPECT_EQ(census.nonManifold, 0);
+        // Each retention grid spans its painted circle of 8 mm, not a part of it.
+        if (o->GetName() == "RetentionArea") {
+            float b[6];
+            o->CalcBoundingBox();
+            o->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+            EXPECT_GT(b[1] - b[0], 7.0f);
+            EXPECT_GT(b[3] - b[2], 7.0f);
+        }
     }
     std::string step;
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), 1);
@@ -101,12 +111,96 @@ TEST_F(AutomatedConstruction, NoMarkingFailsWithSevenCountsOfNothing)
     CMonitorLogCapture log;
     ASSERT_TRUE(Doc().OnCommand(33712));
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Automated Construction failed!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0],
+              "Automated Construction failed!\nNo marking of the configured colours was found on the model (the "
+              "colours are set with Construction > Marking Colors).");
+    EXPECT_TRUE(log.Has(HeadlessUI().m_Messages[0])) << log.Text();
     for (const char* line : {"vRACurves: 0\n", "vBaseCurves: 0\n", "vUKBaseCurves: 0\n", "vClaspCurves: 0\n",
                              "vORCurves: 0\n", "vFLCurves: 0\n", "vUKRetCurves: 0\n"})
         EXPECT_TRUE(log.Has(line)) << line;
     EXPECT_TRUE(Built().empty());
     EXPECT_FALSE(Doc().m_bOrderModified);
+}
+
+// The upper base takes its texture from the library archive: without a readable archive its
+// builder fails, the message names it and the archive's fault, and the other elements stay in
+// the one undo step. With nothing else painted, the run fails and says why.
+TEST_F(AutomatedConstruction, AnElementThatCannotBeBuiltIsNamedWithItsCauseAndTheOthersStay)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    struct Case {
+        const char* name;
+        EBrokenArchive archive;
+        bool wholeFramework;
+    } const cases[] = {
+        {"archive missing", EBrokenArchive::kMissing, true},
+        {"archive cut short", EBrokenArchive::kCutShort, true},
+        {"only the base painted", EBrokenArchive::kMissing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CObjTriMesh* o : Built())
+            Doc().m_Objects.DeleteById(o->GetId());
+        if (m_pModel)
+            Doc().m_Objects.DeleteById(m_pModel->GetId());
+        HeadlessUI().m_Messages.clear();
+        Doc().m_bOrderModified = false;
+        ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+        if (c.wholeFramework) {
+            PaintUpperFramework(*m_pModel);
+        } else {
+            const auto [bx, by] = BoxPlace(*m_pModel, 0.5f, 0.66f);
+            PaintMarking(*m_pModel, CircleOnScan(*m_pModel, bx, by, 6.0f), CCastAutoConstructSettings().base.colour,
+                         true);
+        }
+        const CBrokenLibraryFolder folder("automated-construction-archive", c.archive);
+        CMonitorLogCapture log;
+        ASSERT_TRUE(Doc().OnCommand(33712));
+        const std::string upperBase = "Upper Base (base marking 1 of 1): The library archive \"" + folder.Archive() +
+                                      "\" " + CBrokenLibraryFolder::Fault(c.archive);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        const std::string& message = HeadlessUI().m_Messages[0];
+        const std::string headline = c.wholeFramework ? "Automated Construction built the other elements, but not "
+                                                        "these (build them with their own commands):\n"
+                                                      : "Automated Construction failed!\nNo element could be built:\n";
+        EXPECT_EQ(message.rfind(headline + upperBase, 0), 0u) << message;
+        EXPECT_NE(message.find("the library part \"PlatteGrobTex.ois\" cannot be read."), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), c.wholeFramework ? 1 : 2) << "one element named";
+        EXPECT_TRUE(log.Has(message)) << log.Text();
+        std::vector<std::string> names;
+        for (CObjTriMesh* o : Built())
+            names.push_back(o->GetName());
+        if (!c.wholeFramework) {
+            EXPECT_TRUE(names.empty());
+            EXPECT_FALSE(Doc().m_bOrderModified);
+            continue;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionOffset", "RetentionArea",
+                                                   "RetentionOffset", "Clasp", "Clasp", "Clasp"}));
+        std::string step;
+        EXPECT_EQ(Doc().m_Undo.GetMenuName(step), 1);
+        EXPECT_EQ(step, "Automated Construction");
+        Doc().OnUndo();
+        EXPECT_TRUE(Built().empty()) << "the elements built are one undo step";
+    }
+}
+
+// Greyed on a model without colours, the command says why in its tip.
+TEST_F(AutomatedConstruction, GreyedOnAModelWithoutColoursItSaysWhy)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    CQNLCmdUI ui;
+    ui.id = 33712;
+    ASSERT_TRUE(Doc().OnUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(ui.disabledTip, "");
+    m_pModel->m_bVertexColors = false;
+    ui = CQNLCmdUI();
+    ui.id = 33712;
+    ASSERT_TRUE(Doc().OnUpdateCommand(ui));
+    EXPECT_FALSE(ui.enabled);
+    EXPECT_NE(ui.disabledTip.find("\"FixedModel\" has no vertex colours"), std::string::npos) << ui.disabledTip;
 }
 
 TEST_F(AutomatedConstruction, AGingivaModelWithoutColoursDoesNotHideTheMarkings)

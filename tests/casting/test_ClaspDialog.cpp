@@ -19,6 +19,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/ConstructionSession.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -368,7 +369,8 @@ TEST_F(ClaspDialog, FailedFinishingKeepsThePreviewAndTheFields)
     dlg->UserSetText(IDC_CAST_OFFSET, "0.5");
     dlg->UserClick(IDOK);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Finalizing failed!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Finalizing failed!\nThe bar could not be built on the surface 0.500 mm off "
+                                          "the model, or that surface could not be subtracted from it.");
     EXPECT_EQ(OpenDialog<CCastClaspDlg>(), dlg);
     EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), triangles);
     EXPECT_EQ(dlg->m_pElement->GetGroupName(), "CastConstIP");
@@ -477,4 +479,22 @@ TEST_F(ClaspDialog, ARecordItsReaderRefusesOpensNothing)
     EXPECT_EQ(element->GetGroupName(), "CastConst");
     std::string step;
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "no undo step";
+}
+
+// Lower Base on a small closed contour: the wide bar folds over itself, and the message says so.
+TEST_F(ClaspDialog, LowerBaseOnASmallContourSaysTheBarCrossesItself)
+{
+    QNL_REQUIRE_SCANS(false);
+    CCastClaspDlg* dlg = Open(33632);
+    ASSERT_NE(dlg, nullptr);
+    DefineContour(*dlg, ContourAroundCusp(2.0f, 360.0f));
+    CMonitorLogCapture log;
+    dlg->UserClick(IDOK);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0],
+              "Finalizing failed!\nThe bar swept along the contour crosses itself: the contour is too small or too "
+              "tightly curved for the bar's width. Draw a larger contour or make the bar narrower.");
+    EXPECT_TRUE(log.Has(HeadlessUI().m_Messages[0])) << log.Text();
+    EXPECT_EQ(OpenDialog<CCastClaspDlg>(), dlg) << "the dialog stays for a larger contour";
+    dlg->UserClick(IDCANCEL);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -26,10 +27,12 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
+#include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/support/BaseDownScan.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MeshVolume.h"
 
 namespace {
@@ -410,19 +413,43 @@ TEST_F(LibraryPartDialogs, ToothPlacedInsideTheModelIsRefusedUntilMovedOut)
     EXPECT_EQ(element->GetNumTriangles(), triangles);
 }
 
+// The message names the archive's path and what is missing: the tooth, or the archive itself.
 TEST_F(LibraryPartDialogs, MissingLibraryToothIsReportedInsteadOfAnEmptyPreview)
 {
     QNL_REQUIRE_SCANS(false);
-    auto* dlg = Open<CCastLibToothDlg>(33641);
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(dlg->UserSelect(IDC_PART_ITEM, 1));
-    float hit[3];
-    dlg->OnPick(m_pModel, 0, CuspTriangle(hit), hit, MK_SHIFT);
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_NE(HeadlessUI().m_Messages.front().find("A6-T2S-12-V01.lit"), std::string::npos);
-    ASSERT_NE(dlg->m_pElement, nullptr);
-    EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
-    dlg->UserClick(IDCANCEL);
+    struct Case {
+        const char* name;
+        int archive; // -1 the fixture's archive without the tooth, else an EBrokenArchive
+        const char* says;
+    } const cases[] = {
+        {"tooth not in the archive", -1, "\" holds no library part \"A6-T2S-12-V01.lit\"."},
+        {"archive missing", static_cast<int>(EBrokenArchive::kMissing),
+         "\" is missing: the library part \"A6-T2S-12-V01.lit\" cannot be read."},
+        {"archive cut short", static_cast<int>(EBrokenArchive::kCutShort), "\" is damaged ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessUI().m_Messages.clear();
+        std::unique_ptr<CBrokenLibraryFolder> broken;
+        if (c.archive >= 0)
+            broken = std::make_unique<CBrokenLibraryFolder>("library-parts-broken", static_cast<EBrokenArchive>(c.archive));
+        const std::string archive = (QnlProgramFolder() / "SurfData.bin").string();
+        auto* dlg = Open<CCastLibToothDlg>(33641);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(dlg->UserSelect(IDC_PART_ITEM, 1));
+        float hit[3];
+        CMonitorLogCapture log;
+        dlg->OnPick(m_pModel, 0, CuspTriangle(hit), hit, MK_SHIFT);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        const std::string& message = HeadlessUI().m_Messages.front();
+        EXPECT_NE(message.find("library archive \"" + archive + c.says), std::string::npos) << message;
+        EXPECT_TRUE(log.Has(message)) << log.Text();
+        ASSERT_NE(dlg->m_pElement, nullptr);
+        EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
+        dlg->UserClick(IDCANCEL);
+        broken.reset();
+        SetQnlProgramFolder(m_Folder);
+    }
 }
 
 TEST_F(LibraryPartDialogs, ImportedGeometryWaitsForItsFileAndScalesOnlyWhenScalable)

@@ -9,6 +9,8 @@
 #include "platform/CFile.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"
+#include "app/document/QnlOrderServices.h"
+#include "casting/orders/CCastOrderCommands.h"
 #include "tests/support/ObjectIds.h"
 
 namespace {
@@ -405,6 +407,30 @@ TEST_F(OrderArchiveTest, FailedSaveKeepsTheLastGoodArchive)
     App().m_ArchivePath = (m_Root / "missing").string();
     EXPECT_EQ(CCastIO().AutosaveOrder(), -1);
     EXPECT_FALSE(std::filesystem::exists(m_Root / "missing"));
+}
+
+// The archive is written but the index is not (its temporary file cannot be made, as on a
+// disk that filled up after the archive): Save Order says the order was saved and that its
+// index line follows at the next start, instead of "Error saving changes!"; the order counts as
+// saved, and the next start lists it.
+TEST_F(OrderArchiveTest, ArchiveWrittenButIndexNotSaysWhatHappened)
+{
+    Doc().AddObject(nullptr, MakeMesh(4), 0);
+    Doc().m_Order = Order("00012", "Ida", "");
+    Doc().m_bOrderModified = true;
+    std::filesystem::create_directory(InFolder("Index.tlb.part"));
+    HeadlessUI().Reset();
+    CCastOrderCommands().SaveOrder(Doc());
+    const std::string name = Doc().m_Order.m_ArchiveFileName;
+    ASSERT_TRUE(std::filesystem::exists(InFolder(name)));
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "The order was saved as " + name +
+                                              ", but the order index could not be written: the order is listed "
+                                              "again when the program starts next time.");
+    EXPECT_FALSE(Doc().m_bOrderModified) << "the order is in its archive";
+    std::filesystem::remove(InFolder("Index.tlb.part"));
+    QnlCheckOrderIndex(m_Folder.string());
+    EXPECT_EQ(IndexNames(), std::vector<std::string>{name});
 }
 
 TEST_F(OrderArchiveTest, OrdersSavedInOneSecondGetTheirOwnArchivesAndAMissingIndexRecordIsAdded)

@@ -71,6 +71,47 @@ TEST_F(RemovePenetration, TheElementLosesWhatReachesIntoTheAntagonistWhicheverWa
     }
 }
 
+// A closed antagonist is oriented by the volume it encloses: its normals sum to little along the
+// insertion direction, and here (its top flattened, so that its top normals point straight up)
+// to more than 0 even when it faces out.
+TEST_F(RemovePenetration, AClosedAntagonistIsSubtractedWhicheverWayItsTrianglesRun)
+{
+    for (const bool outward : {true, false}) {
+        SCOPED_TRACE(outward ? "facing out" : "facing in");
+        TearDown();
+        SetUp();
+        CObjTriMesh ball;
+        MakeBall(ball, 3, 3.0f, 0.0f, 0.0f, 4.0f);
+        for (CQNLPt& p : ball.m_Points)
+            if (p.z > 4.0f)
+                p.z = 4.0f + 0.3f * (p.z - 4.0f);
+        if (!outward)
+            for (CQNLMeshTri& t : ball.m_Triangles)
+                std::swap(t.v[1], t.v[2]);
+        ball.CalcNormals();
+        float zSum = 0;
+        for (const CQNLPt& p : ball.m_Points)
+            zSum += p.nz;
+        EXPECT_EQ(zSum > 0, outward) << "the sum of the normals points the wrong way when it faces out";
+        CObjTriMesh* antagonist = AddMesh(ball, "Antagonist", "Imported");
+        const CObjTriMesh before(*antagonist);
+        CObjTriMesh* element = AddBall("Clasp", "CastConst", 3.0f, 0.0f);
+        Run({element});
+        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        const std::vector<CObjTriMesh*> results = InGroup("CastConst");
+        ASSERT_EQ(results.size(), 1u);
+        // The rim of the dish where the spheres cross lies at z = 2; nothing stays inside the
+        // antagonist's lower half (a sphere of radius 3 about z = 4).
+        EXPECT_NEAR(TopOf(*results[0]), 2.0f, 0.05f);
+        float deepest = 0;
+        for (const CQNLPt& p : results[0]->m_Points)
+            deepest = std::max(deepest, 3.0f - std::sqrt(p.x * p.x + p.y * p.y + (p.z - 4) * (p.z - 4)));
+        EXPECT_LT(deepest, 0.05f) << "the element lost what reaches into the antagonist";
+        EXPECT_EQ(CountEdges(*results[0]).open, 0);
+        EXPECT_TRUE(SameMesh(*antagonist, before)) << "flipped back";
+    }
+}
+
 TEST_F(RemovePenetration, OneFailingElementChangesNothingAndSaysSoOnce)
 {
     AddAntagonist(1.0f, true);
@@ -83,7 +124,8 @@ TEST_F(RemovePenetration, OneFailingElementChangesNothingAndSaysSoOnce)
     const EdgeCensus firstBefore = CountEdges(*elements[0]);
     Run(elements);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Removing penetration failed!");
+    EXPECT_EQ(Messages()[0], "Removing penetration failed!\nThe antagonist could not be subtracted from the element "
+                             "\"B\": its coordinates are not all numbers.");
     EXPECT_EQ(InGroup("CastConst"), elements);
     EXPECT_EQ(CountEdges(*elements[0]).open, firstBefore.open) << "holes are filled on copies only";
     std::string undo;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
+#include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/TelCrownWizardSession.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RangedFields.h"
 
 namespace {
@@ -497,4 +500,47 @@ TEST_F(TelCrownWizard, AFailedAnatomicCrownNamesItsStepAndWhatToChange)
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
     HeadlessUI().m_Answers.push_back(IDYES);
     dlg->OnCancel();
+}
+// Without the library tooth the Outer Surface page says why the library crown cannot be
+// positioned: the archive's path and what is missing.
+TEST_F(TelCrownWizard, AMissingLibraryToothIsNamedWithTheArchivesFault)
+{
+    WriteToothLibrary();
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    struct Case {
+        const char* name;
+        int archive; // -1 the archive of tooth 16 alone, else an EBrokenArchive
+        int tooth;
+        const char* says;
+    } const cases[] = {
+        {"tooth not in the archive", -1, kMolar - 1, "\" holds no library part \"A6-O23E-15-V01.lit\"."},
+        {"archive missing", static_cast<int>(EBrokenArchive::kMissing), kMolar,
+         "\" is missing: the library part \"A6-O23E-16-V01.lit\" cannot be read."},
+        {"archive cut short", static_cast<int>(EBrokenArchive::kCutShort), kMolar - 1, "\" is damaged ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CBrokenLibraryFolder> broken;
+        if (c.archive >= 0)
+            broken = std::make_unique<CBrokenLibraryFolder>("telcrown-wizard-broken", static_cast<EBrokenArchive>(c.archive));
+        const std::string archive = (QnlProgramFolder() / "SurfData.bin").string();
+        HeadlessUI().m_Messages.clear();
+        CMonitorLogCapture log;
+        ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, c.tooth));
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        const std::string& message = HeadlessUI().m_Messages.front();
+        EXPECT_EQ(message.rfind("Error positioning library crown!\nThe library ", 0), 0u) << message;
+        EXPECT_NE(message.find("library archive \"" + archive + c.says), std::string::npos) << message;
+        EXPECT_TRUE(log.Has(message)) << log.Text();
+        EXPECT_EQ(dlg->m_pLibraryCrown, nullptr);
+        EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
+        broken.reset();
+        WriteToothLibrary();
+    }
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
 }

@@ -216,7 +216,9 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
     dlg->UserSelect(IDC_OKBASE_TEXTURE, 3);
     dlg->UserClick(IDOK);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Finalizing failed!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Finalizing failed!\nThe library archive \"" +
+                                              (folder / "SurfData.bin").string() +
+                                              "\" holds no library part \"PlatteGrobTex.ois\".");
     EXPECT_EQ(OpenDialog<CCastOKBaseDlg>(), dlg) << "the dialog stays";
     EXPECT_NE(Doc().m_Objects.FindByName("OKBaseBorder", 0), nullptr) << "with its border";
     EXPECT_EQ(ElementNamed("Upper Base"), nullptr) << "and nothing added";

@@ -18,7 +18,7 @@
 #include "casting/commands/finishing/CCastRetentionBeadsDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/PaintedMarkings.h"
-#include "tests/qt/ProgramRun.h"
+#include "tests/qt/PaintedModelRun.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -46,28 +46,14 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* model = OpenGreyFixedModel(run, upper, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
-    ASSERT_TRUE(TurnBaseDown(*model));
-    for (CQNLPt& p : model->m_Points)
-        p.colour = kStoneGrey;
-    model->m_bVertexColors = true;
-    model->CalcNormals();
-    model->CalcBoundingBox();
-    model->UpdateMeshGrid(3 * model->GetAverageEdgeLength());
     const CCastAutoConstructSettings colours;
     const PaintedFramework painted = PaintUpperFramework(*model);
     const CObjPtCloud& clasp = painted.firstClasp;
-    model->InvalidateDisplayList();
-
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = TopViewOnModel(run, *model);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetTopView();
-    doc.UpdateAllViews(0);
-    view->Redraw();
-    QApplication::processEvents();
 
     // ---- Marking Colors: the clasp row's colour picked off a painted clasp line ---------------
     ASSERT_TRUE(run.Choose("Marking Colors", "&Construction"));

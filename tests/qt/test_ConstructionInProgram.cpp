@@ -21,6 +21,7 @@
 #include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -73,6 +74,27 @@ void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, c
     ASSERT_EQ(QnlActiveElement(), &clasp) << "the clasp dialog is back";
 }
 
+// The scene fitted into the left view and seen from below (the teeth of the model face the
+// viewer).
+void ShowFromBelow(CQNLDoc& doc, CQNLView& view)
+{
+    doc.UpdateAllViews(0);
+    view.m_OpenGLFunc.SetBottomView();
+    view.Redraw();
+    QApplication::processEvents();
+}
+
+// Whether a drag changed the line: another point count, or a point moved across the view.
+bool LineMoved(const CObjPtCloud& before, const CObjPtCloud& after)
+{
+    if (before.GetNumPoints() != after.GetNumPoints())
+        return true;
+    for (size_t i = 0; i < before.m_Points.size(); ++i)
+        if (before.m_Points[i].x != after.m_Points[i].x || before.m_Points[i].y != after.m_Points[i].y)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
@@ -101,10 +123,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
+    ShowFromBelow(doc, *view);
 
     // ---- A clasp around a cusp of the left half --------------------------------------------
     ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
@@ -146,10 +165,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     for (int step = 1; step <= 4; ++step)
         MoveTo(pane, grip + QPoint(0, 3 * step), Qt::LeftButton);
     SendMouse(pane, QEvent::MouseButtonRelease, grip + QPoint(0, 12), Qt::LeftButton, Qt::NoButton);
-    bool moved = before.GetNumPoints() != clasp->m_Contour.GetNumPoints();
-    for (size_t i = 0; !moved && i < before.m_Points.size(); ++i)
-        moved = before.m_Points[i].x != clasp->m_Contour.m_Points[i].x || before.m_Points[i].y != clasp->m_Contour.m_Points[i].y;
-    EXPECT_TRUE(moved) << "the drag changed the contour";
+    EXPECT_TRUE(LineMoved(before, clasp->m_Contour)) << "the drag changed the contour";
     EXPECT_GT(element->GetNumTriangles(), 500);
 
     // The occlusion display from the Analysis menu, one Enter, and off again.
@@ -203,6 +219,42 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     ASSERT_EQ(Elements(doc).size(), 2u);
     EXPECT_TRUE(CheckCastingMesh(second).Passes());
 
+    // ---- Edit Element of the first row, ESC in its dialog: as Cancel, nothing changed ------
+    // An order just opened: nothing to save. The list keeps its rows in their order through
+    // the cancelled edit, so the same row opens the same element again, and leaving the order
+    // asks nothing.
+    doc.m_Order.m_JobId = "131";
+    doc.m_bOrderModified = false;
+    const std::vector<CObjTriMesh*> order = Elements(doc);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("edit of the first row, round " + std::to_string(round + 1));
+        ASSERT_TRUE(run.Choose("Edit Element", "&Construction"));
+        CObjectSelectionDlg* pick = ShownSelectionDialog();
+        ASSERT_NE(pick, nullptr) << "two elements: the list is offered";
+        auto* rows = ControlOf<QListWidget>(*pick, IDC_SEL_LIST);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->count(), 2);
+        EXPECT_EQ(rows->item(0)->text().toStdString(), order[0]->GetDisplayName());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0)).center());
+        QTest::mouseClick(ControlOf<QPushButton>(*pick, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* edited = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(edited, nullptr) << "the first row's element reopened";
+        EXPECT_EQ(edited->m_pEditedObject, order[0]);
+        QWidget* dialog = QnlQtDialogPeer(*edited)->Window();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr) << "ESC closed the dialog";
+        EXPECT_EQ(Elements(doc), order) << "the elements keep their order";
+        EXPECT_FALSE(doc.m_bOrderModified) << "nothing for Save Order to store";
+        if (QnlActiveElement())
+            return;
+    }
+    {
+        CMessageBoxesFail asksNothing;
+        EXPECT_TRUE(doc.AskSaveOrder()) << "leaving the order asks nothing";
+    }
+
     // ---- A stabilizer between the two clasps -----------------------------------------------
     ASSERT_TRUE(run.Choose("Stabilizer", "&Construction"));
     QApplication::processEvents();
@@ -230,4 +282,80 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     EXPECT_EQ(bar->m_ConstructionRecord.GetStabilizer(&radius, nullptr), 0);
     EXPECT_FLOAT_EQ(radius, 1.25f);
     EXPECT_TRUE(Elements(doc, "CastConstIP").empty());
+}
+
+// Every control point drawn on the line of a clasp, a lower bar and a connector (its ends and
+// those between) is caught by a drag that starts on it, 1 pixel off its centre, and the line
+// then runs through the point where the pointer let go.
+TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(upper))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-control-points", 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-control-points-orders").string());
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    ASSERT_NE(model, nullptr);
+    model->SetName("FixedModel");
+    float m[6];
+    model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    // The nearest pixel distance of the contour to the window point.
+    auto reach = [view](const CObjPtCloud& contour, QPoint at) {
+        double best = 1e9;
+        for (const CQNLPt& p : contour.m_Points) {
+            const QPoint q = PixelOf(*view, p);
+            best = std::min(best, std::hypot(double(q.x() - at.x()), double(q.y() - at.y())));
+        }
+        return best;
+    };
+    // All three drawn around the same cusp of the left part, one after the other (each
+    // cancelled).
+    const CQNLPt cusp = CuspIn(*model, m[0], m[0] + 0.4f * (m[1] - m[0]));
+    for (const char* entry : {"Clasp", "Lower Base", "Connector"}) {
+        SCOPED_TRACE(entry);
+        ShowFromBelow(doc, *view);
+        ASSERT_TRUE(run.Choose(entry, "&Construction"));
+        QApplication::processEvents();
+        auto* dlg = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(dlg, nullptr);
+        DrawClaspContour(*dlg, pane, *view, cusp);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const size_t count = dlg->m_ControlPoints.m_ControlPoints.m_Points.size();
+        ASSERT_GE(count, 3u) << "end points and points between are drawn; the line has " << dlg->m_Contour.GetNumPoints() << " points";
+        // The first end, the middle point and the last end of the list as it is at each drag.
+        for (const int which : {0, 1, 2}) {
+            const std::vector<CQNLPt>& points = dlg->m_ControlPoints.m_ControlPoints.m_Points;
+            const size_t k = which == 0 ? 0 : which == 1 ? points.size() / 2 : points.size() - 1;
+            SCOPED_TRACE("control point " + std::to_string(k + 1) + " of " + std::to_string(points.size()));
+            const CQNLPt control = points[k];
+            const QPoint grip = PixelOf(*view, control) + QPoint(1, 1);
+            MoveTo(pane, grip);
+            EXPECT_EQ(dlg->m_ControlPoints.m_nHighlight, control.state) << "the point under the pointer is taken";
+            // Across the line: perpendicular to the neighbours' direction on the screen.
+            const CObjPtCloud& line = dlg->m_Contour;
+            const size_t at = static_cast<size_t>(std::max(control.state, 0));
+            const QPoint a = PixelOf(*view, line.m_Points[at > 0 ? at - 1 : at]);
+            const QPoint b = PixelOf(*view, line.m_Points[std::min(at + 1, line.m_Points.size() - 1)]);
+            const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::max(1.0, std::hypot(dx, dy));
+            const QPoint across(static_cast<int>(std::lround(-dy / length * 8)), static_cast<int>(std::lround(dx / length * 8)));
+            const QPoint release = grip + across;
+            const CObjPtCloud before(line);
+            SendMouse(pane, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+            for (int step = 1; step <= 4; ++step)
+                MoveTo(pane, grip + across * step / 4, Qt::LeftButton);
+            SendMouse(pane, QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+            EXPECT_TRUE(LineMoved(before, dlg->m_Contour)) << "the drag moved the line";
+            EXPECT_LE(reach(dlg->m_Contour, release), 6.0) << "the line follows the pointer";
+        }
+        QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDCANCEL), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QnlActiveElement(), nullptr);
+    }
 }

@@ -16,6 +16,23 @@
 #include "tests/support/ScanElements.h"
 #include "tests/support/TestSupport.h"
 
+namespace {
+
+// The scans of both jaws, the upper opened as the model (named modelName) and the lower as
+// "Antagonist"; false when a scan does not open.
+bool OpenModelAndAntagonist(CProgramRun& run, const char* modelName, CObjTriMesh*& model, CObjTriMesh*& antagonist)
+{
+    model = OpenScanMesh(run, SharedDataPath("dental/upper_ios_100k.stl"), "upper_ios_100k");
+    antagonist = OpenScanMesh(run, SharedDataPath("dental/lower_full_16k.stl"), "lower_full_16k");
+    if (!model || !antagonist)
+        return false;
+    model->SetName(modelName);
+    antagonist->SetName("Antagonist");
+    return true;
+}
+
+} // namespace
+
 TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
 {
     const std::string upper = SharedDataPath("dental/upper_ios_100k.stl");
@@ -25,12 +42,8 @@ TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
     UseFreshSettings("qt-occlusion-plot");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_ios_100k");
-    ASSERT_NE(model, nullptr);
-    model->SetName("WorkModel");
-    CObjTriMesh* antagonist = OpenScanMesh(run, lower, "lower_full_16k");
-    ASSERT_NE(antagonist, nullptr);
-    antagonist->SetName("Antagonist");
+    CObjTriMesh *model = nullptr, *antagonist = nullptr;
+    ASSERT_TRUE(OpenModelAndAntagonist(run, "WorkModel", model, antagonist));
     antagonist->SetDisplayMode(CQNLObject::kGouraud);
     const float transparency = antagonist->m_fTransparency;
     // A finished element: a copy of the model lifted by 0.1 mm.
@@ -131,12 +144,8 @@ TEST(OcclusionPlotInProgram, AnalysisToolsLeaveEveryObjectAndTheViewAsTheyWere)
     UseFreshSettings("qt-analysis-tint");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_ios_100k");
-    ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
-    CObjTriMesh* antagonist = OpenScanMesh(run, lower, "lower_full_16k");
-    ASSERT_NE(antagonist, nullptr);
-    antagonist->SetName("Antagonist");
+    CObjTriMesh *model = nullptr, *antagonist = nullptr;
+    ASSERT_TRUE(OpenModelAndAntagonist(run, "FixedModel", model, antagonist));
     antagonist->SetVisible(0);
     // The finished casting: a plate of 4 mm radius, 1 mm thick, on the scan around its middle
     // vertex.

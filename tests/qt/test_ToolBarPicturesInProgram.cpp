@@ -65,7 +65,13 @@ TEST(ToolBarPicturesInProgram, EveryButtonIsDrawnAsItsPicture)
                 EXPECT_TRUE(QnlPaintPicture(painter, script, &error)) << error;
             }
             EXPECT_EQ(action->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), painted);
-            EXPECT_EQ(action->toolTip().toStdString(), QnlCommandTip(id));
+            // The command's tip; a disabled command may add why on the next line.
+            const std::string tip = action->toolTip().toStdString();
+            EXPECT_EQ(tip.substr(0, tip.find('\n')), QnlCommandTip(id));
+            EXPECT_TRUE(tip.find('\n') == std::string::npos || !action->isEnabled()) << tip;
+            if (id == 33712) // greyed without a model, it says why
+                EXPECT_EQ(tip, "Automated Construction\nAutomated Construction needs the model \"FixedModel\" "
+                               "(Finalize Model makes it).");
             EXPECT_EQ(action->statusTip(), action->toolTip());
             auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
             ASSERT_NE(button, nullptr);

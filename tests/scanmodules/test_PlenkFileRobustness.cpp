@@ -109,25 +109,24 @@ TEST_F(PlenkFileRobustness, BrokenAlignmentFilesAreReadOrRefusedWhole)
     // Both answers occur, so the mutations reach the reader's checks.
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 2000);
-
-    // A record whose position or normal is not a finite number refuses the file and its split.
-    for (int field = 0; field < 6; ++field)
-        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
-            std::string broken = good;
-            std::memcpy(&broken[4 + 28 * 17 + 4 * field], &bad, 4);
-            Write(Dir() / "nan.psc", broken);
-            CObjPtCloud read;
-            EXPECT_EQ(CPlenk_MainOOC::ReadPsc(Dir() / "nan.psc", &read), -1) << field << " " << bad;
-            EXPECT_EQ(read.GetNumPoints(), 0);
-            CPlenk_MainOOC ooc;
-            ASSERT_TRUE(ooc.MakeWorkFolder());
-            Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), broken);
-            std::vector<CPlenk_MainOOC::CoordIdx> records;
-            EXPECT_EQ(ooc.SplitMergeFile(records), -1) << field << " " << bad;
-            std::error_code ec;
-            fs::remove_all(ooc.GetWorkFolder(), ec);
-        }
 }
+
+namespace {
+// The out-of-core split of the bytes as the merge file of a new work folder: its part count,
+// or -1 when it refuses them (-2: no work folder).
+int SplitAsMergeFile(const std::string& bytes)
+{
+    CPlenk_MainOOC ooc;
+    if (!ooc.MakeWorkFolder())
+        return -2;
+    Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), bytes);
+    std::vector<CPlenk_MainOOC::CoordIdx> records;
+    const int parts = ooc.SplitMergeFile(records);
+    std::error_code ec;
+    fs::remove_all(ooc.GetWorkFolder(), ec);
+    return parts;
+}
+} // namespace
 
 TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
 {
@@ -163,15 +162,9 @@ TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
             EXPECT_EQ(read.GetNumPoints(), 0);
         }
         // The split of a broken merge file: five parts or a refusal.
-        CPlenk_MainOOC ooc;
-        ASSERT_TRUE(ooc.MakeWorkFolder());
-        Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), broken);
-        std::vector<CPlenk_MainOOC::CoordIdx> records;
-        const int parts = ooc.SplitMergeFile(records);
+        const int parts = SplitAsMergeFile(broken);
         EXPECT_TRUE(parts == 5 || parts == -1);
         EXPECT_EQ(parts == 5, result == 0 && header > 0);
-        std::error_code ec;
-        fs::remove_all(ooc.GetWorkFolder(), ec);
     }
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 2000);
@@ -185,12 +178,6 @@ TEST_F(PlenkFileRobustness, BrokenPointFilesAreReadWholeOrNotAtAll)
             CObjPtCloud read;
             EXPECT_EQ(CPlenk_MainOOC::ReadPsc(Dir() / "nan.psc", &read), -1) << field << " " << bad;
             EXPECT_EQ(read.GetNumPoints(), 0);
-            CPlenk_MainOOC ooc;
-            ASSERT_TRUE(ooc.MakeWorkFolder());
-            Write(CPlenk_MainOOC::PscPath(ooc.GetWorkFolder(), "merge"), broken);
-            std::vector<CPlenk_MainOOC::CoordIdx> records;
-            EXPECT_EQ(ooc.SplitMergeFile(records), -1) << field << " " << bad;
-            std::error_code ec;
-            fs::remove_all(ooc.GetWorkFolder(), ec);
+            EXPECT_EQ(SplitAsMergeFile(broken), -1) << field << " " << bad;
         }
 }

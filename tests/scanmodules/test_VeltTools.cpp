@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/QnlRotationCheck.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/velt/CVeltTools.h"
@@ -167,6 +168,53 @@ TEST_F(VeltTools, TrafoFilesRefuseWhatIsNoRotation)
         const std::vector<std::string> refused{"Error loading trafoparams", "Error loading trafoparams"};
         EXPECT_EQ(HeadlessUI().m_Messages, k.taken ? std::vector<std::string>() : refused);
     }
+}
+
+// Rotations written with three decimals are rotations: each of a sweep of turns about
+// scattered axes is taken, made orthonormal and within the rounding of the turn written; a
+// scale that the three decimals do not explain is refused.
+TEST_F(VeltTools, TrafoWrittenWithThreeDecimalsIsARotation)
+{
+    auto write = [&](const double* M, const char* format) {
+        std::vector<std::string> lines{"1 2 3", ""};
+        char line[128];
+        for (int col = 0; col < 3; ++col) {
+            std::snprintf(line, sizeof line, format, M[col], M[3 + col], M[6 + col]);
+            lines.push_back(line);
+        }
+        WriteLines(Path("r.RxT"), lines);
+    };
+    int taken = 0;
+    for (int i = 0; i < 75; ++i) {
+        // Axis and angle spread over the sphere and the half turn.
+        const double z = -1.0 + 2.0 * (i + 0.5) / 75.0, phi = 2.399963 * i, r = std::sqrt(1 - z * z);
+        const double axis[3] = {r * std::cos(phi), r * std::sin(phi), z};
+        const double angle = 0.1 + 3.0 * std::fmod(0.618034 * i, 1.0);
+        const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
+        const double x = axis[0], y = axis[1], w = axis[2];
+        const double M[9] = {c + x * x * k,     x * y * k - w * s, x * w * k + y * s,
+                             y * x * k + w * s, c + y * y * k,     y * w * k - x * s,
+                             w * x * k - y * s, w * y * k + x * s, c + w * w * k};
+        write(M, "%.3f %.3f %.3f");
+        float t[3], R[9];
+        if (m_Tools.ReadTextTrafo(Path("r.RxT"), t, R) != 0)
+            continue;
+        ++taken;
+        EXPECT_TRUE(QnlIsRotation(R, 1e-5)) << i << " is made orthonormal";
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const double sign = (row == 0) != (col == 0) ? -1.0 : 1.0;
+                EXPECT_NEAR(R[3 * row + col], sign * M[3 * row + col], 2e-3) << i;
+            }
+    }
+    EXPECT_EQ(taken, 75);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+
+    // The same turn scaled by 0.3 % is more than the digits explain.
+    const double scaled[9] = {1.003, 0, 0, 0, 1.003, 0, 0, 0, 1.003};
+    write(scaled, "%.3f %.3f %.3f");
+    float t[3], R[9];
+    EXPECT_EQ(m_Tools.ReadTextTrafo(Path("r.RxT"), t, R), -1);
 }
 
 // The automatic path is the data folder's name + ".5d.RxT", whatever the case of its letters;

@@ -107,24 +107,47 @@ int CQNLControlPointCorrection::Hover(int x, int y, bool redraw)
     const int before = m_nHighlight;
     float tolerance2 = 0, hit[3];
     int nearest = -1;
-    if (!PickSurface(x, y, tolerance2, hit) || !FindNearestCurvePoint(hit, tolerance2, nearest)) {
-        m_nHighlight = -1;
-        if (before != -1 && redraw)
-            RedrawView();
-        return -1;
-    }
     int found = -1;
-    for (const CQNLPt& c : m_ControlPoints.m_Points)
-        if (Distance2(&c.x, &m_pCurve->m_Points[static_cast<size_t>(nearest)].x) < m_fControlTolerance) {
-            found = c.state;
-            break;
-        }
-    if (found < 0 && m_pApp && m_pApp->m_bAddControlPoints == 1)
+    const bool onCurve = PickSurface(x, y, tolerance2, hit) && FindNearestCurvePoint(hit, tolerance2, nearest);
+    if (onCurve)
+        for (const CQNLPt& c : m_ControlPoints.m_Points)
+            if (Distance2(&c.x, &m_pCurve->m_Points[static_cast<size_t>(nearest)].x) < m_fControlTolerance) {
+                found = c.state;
+                break;
+            }
+    // A control point drawn under the pointer is taken by its place on the screen where the
+    // surface under the pointer is not the line's (a bar over a slope seen edge-on, its line
+    // beside the surface point the ray meets first, a back face).
+    if (found < 0)
+        found = ControlPointAtPixel(x, y);
+    if (found < 0 && onCurve && m_pApp && m_pApp->m_bAddControlPoints == 1)
         found = nearest;
     m_nHighlight = found;
     if (m_nHighlight != before && redraw)
         RedrawView();
     return m_nHighlight;
+}
+
+int CQNLControlPointCorrection::ControlPointAtPixel(int x, int y) const
+{
+    if (!m_pView || !m_pCurve)
+        return -1;
+    m_pView->MakeCurrent();
+    const COpenGLFunc& camera = m_pView->m_OpenGLFunc;
+    int found = -1;
+    long best = static_cast<long>(kControlPointPixels) * kControlPointPixels;
+    for (const CQNLPt& c : m_ControlPoints.m_Points) {
+        if (c.state < 0 || c.state >= static_cast<int>(m_pCurve->m_Points.size()))
+            continue;
+        int px = 0, py = 0;
+        camera.Project(c.x, c.y, c.z, px, py);
+        const long d = static_cast<long>(px - x) * (px - x) + static_cast<long>(py - y) * (py - y);
+        if (d <= best) {
+            best = d;
+            found = c.state;
+        }
+    }
+    return found;
 }
 
 int CQNLControlPointCorrection::InsertControlPoint()
@@ -281,11 +304,16 @@ int CQNLControlPointCorrection::PrepareDrag()
     m_CurveAtStart.m_Points = m_pCurve->m_Points;
     m_Anchors.m_Points.clear();
     const CQNLPt mouse = Vec3CurvePoint(m_RayOrigin, nullptr, 0);
+    // Each neighbouring side is anchored at its first curve point seen on the surface from the
+    // view, walking towards the dragged point. A side whose points the model hides from the
+    // view all the way (a bar's middle point between stretches seen edge-on or behind a bulge)
+    // is anchored at its control point itself, so that every drawn control point can be
+    // dragged instead of the drag turning the view.
     int h = -1, t = -1;
     if (f >= 0 && (h = FindVisibleForward(f)) < 0)
-        return -1;
+        h = m_ControlPoints.m_Points[static_cast<size_t>(f)].state;
     if (g >= 0 && (t = FindVisibleBackward(g)) < 0)
-        return -1;
+        t = m_ControlPoints.m_Points[static_cast<size_t>(g)].state;
     if (h >= 0) {
         m_PrevAnchor = m_pCurve->m_Points[static_cast<size_t>(h)];
         m_PrevAnchor.state = h;
@@ -483,7 +511,7 @@ void CQNLControlPointCorrection::Draw()
 {
     if (!m_pView || !m_pCurve)
         return;
-    const float radius = m_pView->PixelsToWorldLength(7);
+    const float radius = m_pView->PixelsToWorldLength(kControlPointPixels);
     glColor3f(0.0f, 0.1f, 1.0f);
     for (size_t k = 0; k < m_ControlPoints.m_Points.size(); ++k) {
         const CQNLPt& c = m_ControlPoints.m_Points[k];

@@ -46,6 +46,11 @@ public:
     // Steps (public for the tests).
     bool PickSurface(int x, int y, float& tolerance2, float* hit);
     bool FindNearestCurvePoint(const float* point, float tolerance2, int& index) const;
+    // The curve index of the control point whose drawn ball covers the window point (the
+    // nearest centre), or -1.
+    int ControlPointAtPixel(int x, int y) const;
+    // The radius in pixels of the ball a control point is drawn as.
+    static constexpr int kControlPointPixels = 7;
     int ProjectedTangent(int a, float* direction) const;
     int FindVisibleForward(int f) const;
     int FindVisibleBackward(int g) const;

@@ -14,7 +14,11 @@
 #include "platform/CQNLUserInterface.h"
 #include "tools/curves/CurveToolView.h"
 
-CCastConstructionDlg::CCastConstructionDlg(int templateId) : CInteractionDlg(templateId) {}
+CCastConstructionDlg::CCastConstructionDlg(int templateId) : CInteractionDlg(templateId)
+{
+    if (m_pDoc)
+        m_bOrderModifiedAtOpen = m_pDoc->m_bOrderModified;
+}
 
 CCastConstructionDlg::~CCastConstructionDlg() = default;
 
@@ -42,6 +46,10 @@ CObjTriMesh* CCastConstructionDlg::AddPreviewElement(const std::string& title, c
     if (!m_pDoc)
         return nullptr;
     auto* element = new CObjTriMesh;
+    m_FollowingIds.clear();
+    if (source && !keepSource && m_pDoc->m_Objects.FindById(source->GetId()) == source)
+        for (CQNLObject* o = source->GetNext(); o; o = o->GetNext())
+            m_FollowingIds.push_back(o->GetId());
     m_pDoc->m_Undo.Begin(title);
     m_pDoc->AddObject(source, element, keepSource ? 1 : 0);
     if (!source)
@@ -64,6 +72,18 @@ void CCastConstructionDlg::UndoStep()
     m_pDoc->m_Undo.Clear();
     m_bStepStarted = false;
     m_pElement = nullptr;
+    // The edited element came back last: the objects that followed it go behind it again.
+    for (int id : m_FollowingIds)
+        if (CQNLObject* o = m_pDoc->m_Objects.UnlinkById(id))
+            m_pDoc->m_Objects.Append(o);
+    m_FollowingIds.clear();
+}
+
+void CCastConstructionDlg::PostNcDestroy()
+{
+    if (m_pDoc && m_pEditedObject && !m_bFinished)
+        m_pDoc->m_bOrderModified = m_bOrderModifiedAtOpen;
+    CInteractionDlg::PostNcDestroy();
 }
 
 void CCastConstructionDlg::BeginFinalizing()
@@ -100,6 +120,7 @@ void CCastConstructionDlg::FinishElement(int colour)
     }
     // The element is finished: the step stays for Edit > Undo, but Cancel no longer applies.
     m_bStepStarted = false;
+    m_bFinished = true;
     DestroyWindow();
 }
 

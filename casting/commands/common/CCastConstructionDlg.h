@@ -44,8 +44,13 @@ public:
     CObjTriMesh* AddPreviewElement(const std::string& title, const std::string& name, int colour,
                                    CQNLObject* source, bool keepSource);
     // Undoes and clears the dialog's step when it was started: the preview leaves, an edited
-    // element comes back.
+    // element comes back at its place in the object list (the lists that offer the elements,
+    // Edit Element's among them, keep their order).
     void UndoStep();
+    // The end of every construction dialog: an edited element whose dialog ended without OK
+    // (Cancel, ESC) leaves the order as unchanged as it found it, so that leaving the order
+    // asks nothing. Then the base end (the dialog deletes itself).
+    void PostNcDestroy() override;
     // The wait cursor (also the view's) and "Finalizing..." in pane 0; and back with "Ready".
     void BeginFinalizing();
     void EndFinalizing();
@@ -89,6 +94,11 @@ public:
     CObjTriMesh* m_pElement = nullptr;
     // The undo step is open and the preview is in the document.
     bool m_bStepStarted = false;
+    // The ids of the objects that followed the edited element in the list when the preview
+    // took its place; the order-modified flag when the dialog opened; OK finished the element.
+    std::vector<int> m_FollowingIds;
+    bool m_bOrderModifiedAtOpen = false;
+    bool m_bFinished = false;
     CObjTriMesh* m_pAntagonist = nullptr;
     int m_nSavedVisible = 1;
     float m_fSavedTransparency = 0.5f;

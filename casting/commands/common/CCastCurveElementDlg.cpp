@@ -9,11 +9,15 @@
 #include "app/view/CQNLView.h"
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/commands/common/CastDefinedLine.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "casting/construction/CCastSweptFinish.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "casting/finishing/CCastMeshHealing.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -261,7 +265,7 @@ void CCastCurveElementDlg::OnOK()
                                  : finish.FinalizeOnOffset(m_Volume, m_Smoothed, m_nSmoothing, m_pModel, offset, &result);
     EndFinalizing();
     if (code != 0) {
-        AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, FinalizingFailure(unsubtracted, offset));
         return;
     }
     *m_pElement = result;
@@ -269,6 +273,22 @@ void CCastCurveElementDlg::OnOK()
     m_fOffset = offset;
     StoreDimensions(unsubtracted, offset);
     FinishElement(kElementColour);
+}
+
+std::string CCastCurveElementDlg::FinalizingFailure(const CObjTriMesh& bar, float offset)
+{
+    // A bar that still crosses itself once healed (a small or tightly curved contour folds it)
+    // has no inside for the Boolean difference.
+    CObjTriMesh healed(bar);
+    CCastMeshHealing().HealMesh(&healed, 0, 1, -1);
+    if (CheckCastingMesh(&healed).selfIntersections > 0)
+        return "The bar swept along the contour crosses itself: the contour is too small or too tightly curved for "
+               "the bar's width. Draw a larger contour or make the bar narrower.";
+    if (offset > 0)
+        return StrFormat("The bar could not be built on the surface %.3f mm off the model, or that surface could not "
+                         "be subtracted from it.",
+                         static_cast<double>(offset));
+    return "The model could not be subtracted from the bar swept along the contour (the Boolean difference failed).";
 }
 
 void CCastCurveElementDlg::OnCancel()
@@ -293,5 +313,5 @@ void CCastCurveElementDlg::PostNcDestroy()
     SetOcclusionState(0);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

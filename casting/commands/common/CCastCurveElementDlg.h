@@ -10,6 +10,7 @@
 // deltas, its defaults and construction record, and the controls it shows once the contour
 // exists.
 
+#include <string>
 #include <vector>
 
 #include "casting/commands/common/CCastConstructionDlg.h"
@@ -69,8 +70,12 @@ public:
     // After wheel changes: "All changes will be lost..." answered Yes (true) or No.
     bool ConfirmLosingWheelChanges();
     // OK: offset check, "Finalizing...", the bar finished on the model or its offset surface;
-    // on success the dialog's defaults and record, then the common tail.
+    // on success the dialog's defaults and record, then the common tail; on failure
+    // "Finalizing failed!" with its cause (FinalizingFailure).
     void OnOK() override;
+    // Why the bar (the preview before the subtraction) could not be finished at the offset: a
+    // bar that crosses itself, else the step that failed.
+    static std::string FinalizingFailure(const CObjTriMesh& bar, float offset);
     // The common end of both initialisations of an edited element: the preview copied from the
     // stored mesh into the step, "ContourLine" re-created, the editor attached (state 2).
     void InitEditCommon(const CObjTriMesh& stored, const std::string& title, const std::string& name);

@@ -16,6 +16,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "platform/CQNLStringTable.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
@@ -451,13 +452,14 @@ void CCastOKBaseDlg::OnOK()
 
     CObjTriMesh plate;
     int built = -1;
+    CCastOKBase base;
     {
         const CCastProcessingScope processing(m_pView, m_pApp);
-        built = CCastOKBase().BuildPlate(&m_Patch, thickness, skeleton ? 0 : 1, texture, &plate);
+        built = base.BuildPlate(&m_Patch, thickness, skeleton ? 0 : 1, texture, &plate);
     }
     // A failed plate leaves the dialog open with its border, and adds nothing.
     if (built != 0) {
-        AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, base.m_LibraryFault);
         return;
     }
     if (m_pApp) {
@@ -500,5 +502,5 @@ void CCastOKBaseDlg::PostNcDestroy()
         delete m_pPreview;
         m_pPreview = nullptr;
     }
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

@@ -313,5 +313,5 @@ void CCastAddStabilizerDlg::PostNcDestroy()
         m_pDoc->UpdateAllViews(1);
     }
     m_bStepStarted = false;
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

@@ -195,5 +195,5 @@ void CCastOccRestDlg::PostNcDestroy()
     CloseBorderAndEdit(m_pBorder);
     if (m_pView)
         m_pView->EndInteractionState(true);
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

@@ -313,5 +313,5 @@ void CCastRetentionAreaDlg::PostNcDestroy()
         m_pEditedOffset->m_nEditLock = 0;
     if (m_pView)
         m_pView->EndInteractionState(true);
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

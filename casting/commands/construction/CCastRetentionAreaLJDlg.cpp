@@ -627,5 +627,5 @@ void CCastRetentionAreaLJDlg::PostNcDestroy()
     SetOcclusionState(0);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
 }

@@ -10,6 +10,7 @@
 #include "casting/archive/CCastLibraryFiles.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
@@ -125,9 +126,10 @@ void CCastRetentionDlg::PlaceRetention(bool reload)
     if (reload) {
         m_Source.Clear();
         const char* file = RetentionElementFiles[static_cast<size_t>(m_nRetention)];
-        if (CCastIO().LoadLibraryPart(file, &m_Source) != 0 || m_Source.m_Triangles.empty()) {
+        CCastIO io;
+        if (io.LoadLibraryPart(file, &m_Source) != 0 || m_Source.m_Triangles.empty()) {
             m_Source.Clear();
-            AfxMessageBox(StrFormat(CastLibraryPartTexts::kPartMissing, file), MB_OK);
+            CastShowFailure(CastLibraryPartTexts::PartMissing(file, io.m_LibraryFault), "");
             return;
         }
     }

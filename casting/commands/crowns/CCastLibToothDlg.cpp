@@ -6,6 +6,7 @@
 #include "casting/archive/CCastIO.h"
 #include "casting/archive/CCastLibraryFiles.h"
 #include "core/model/CQNLConstructionRecord.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/StrFormat.h"
@@ -66,10 +67,11 @@ int CCastLibToothDlg::InitEdit()
 bool CCastLibToothDlg::LoadSource(CObjTriMesh& mesh)
 {
     const char* file = LibraryToothFiles[static_cast<size_t>(m_nTooth)];
-    if (CCastIO().LoadLibraryPart(file, &mesh) == 0 && !mesh.m_Triangles.empty())
+    CCastIO io;
+    if (io.LoadLibraryPart(file, &mesh) == 0 && !mesh.m_Triangles.empty())
         return true;
     mesh.Clear();
-    AfxMessageBox(StrFormat(CastLibraryPartTexts::kPartMissing, file), MB_OK);
+    CastShowFailure(CastLibraryPartTexts::PartMissing(file, io.m_LibraryFault), "");
     return false;
 }
 

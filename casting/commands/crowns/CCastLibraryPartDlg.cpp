@@ -483,5 +483,10 @@ void CCastLibraryPartDlg::PostNcDestroy()
         m_pDoc->UpdateAllViews(1);
     }
     m_bStepStarted = false;
-    CInteractionDlg::PostNcDestroy();
+    CCastConstructionDlg::PostNcDestroy();
+}
+
+std::string CastLibraryPartTexts::PartMissing(const char* part, const std::string& fault)
+{
+    return fault.empty() ? StrFormat(kPartMissing, part) : fault;
 }

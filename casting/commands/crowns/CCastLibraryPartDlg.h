@@ -173,7 +173,9 @@ inline constexpr const char* kPastBorderPart =
 // The finished part still fails the casting checks after its repair.
 inline constexpr const char* kNotClean =
     "Finalizing failed!\nThe finished %s could not be repaired into one closed mesh without crossings.";
-// A library part that the archive does not hold or cannot give (the preview would stay empty).
+// A library part that the archive does not hold or cannot give (the preview would stay empty):
+// the reader's fault (the archive's path and what is missing), else this text.
 inline constexpr const char* kPartMissing =
     "The library part \"%s\" could not be read from the library archive \"SurfData.bin\".";
+std::string PartMissing(const char* part, const std::string& fault);
 } // namespace CastLibraryPartTexts

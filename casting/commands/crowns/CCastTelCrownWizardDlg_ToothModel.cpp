@@ -10,6 +10,7 @@
 #include "casting/archive/CCastLibraryFiles.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
 #include "casting/commands/common/CastCurveEditors.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
@@ -136,7 +137,7 @@ void CCastTelCrownWizardDlg::LoadLibraryCrown()
     const size_t tooth = static_cast<size_t>(m_nTooth);
     if (!m_pLibraryCrown ||
         m_TelCrown.LoadLibraryTooth(LibraryToothFiles[tooth], kToothAngles[tooth], &m_UpperPart, m_pLibraryCrown) < 0) {
-        AfxMessageBox(Text(340), MB_OK);
+        CastShowFailure(Text(340), m_TelCrown.m_LibraryFault);
         if (m_pLibraryCrown)
             RemoveWorkObject(m_pLibraryCrown);
     }

@@ -9,6 +9,7 @@
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "app/view/CQNLView.h"
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "casting/commands/finishing/CastAutoConstructSettings.h"
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
@@ -52,6 +53,9 @@ CCastAutoConstructSettings QnlAutoConstructSettings(const CQNLApp& app)
 
 namespace {
 
+constexpr const char* kNotEverythingBuilt =
+    "Automated Construction built the other elements, but not these (build them with their own commands):";
+
 // The mesh that carries the markings: "FixedModel" when it has vertex colours, else the surface.
 CObjTriMesh* ColouredModel(CQNLDoc& doc, CObjTriMesh* surface)
 {
@@ -92,8 +96,15 @@ void CCastAutoLineDetection::RunAutomatedConstruction(CObjTriMesh* model)
             view->SetCursorKind(0);
         QnlProgress().SetStatusText(QnlLoadString(201), 0);
     }
+    // The markings whose elements could not be built, each with its reason, one a line.
+    std::string notBuilt;
+    for (const std::string& line : m_NotBuilt)
+        notBuilt += (notBuilt.empty() ? "" : "\n") + line;
     if (code < 0) {
-        AfxMessageBox(QnlLoadString(404), MB_OK);
+        const std::string cause = !notBuilt.empty() && m_RunFailure.empty()
+                                      ? "No element could be built:\n" + notBuilt
+                                      : m_RunFailure;
+        CastShowFailure(QnlLoadString(404), cause);
         return;
     }
     for (CObjTriMesh* element : result) {
@@ -103,6 +114,9 @@ void CCastAutoLineDetection::RunAutomatedConstruction(CObjTriMesh* model)
     doc.UpdateAllViews(1);
     doc.m_bOrderModified = true;
     doc.AutoSave();
+    // What was built stays; what was not is named, so that the technician can build it by hand.
+    if (!notBuilt.empty())
+        CastShowFailure(kNotEverythingBuilt, notBuilt);
 }
 
 static void RegisterAutoConstructionRows(CQNLCommandRows&)

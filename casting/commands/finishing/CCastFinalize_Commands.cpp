@@ -12,6 +12,7 @@
 #include "commands/geometry/ToolboxSelection.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
@@ -121,17 +122,18 @@ void CCastFinalize::RemovePenetration(CObjTriMesh* antagonist, const std::vector
     CQNLDoc& doc = *m_pDoc;
     // Every element is done first; the document changes only when all of them succeeded.
     std::vector<std::unique_ptr<CObjTriMesh>> results;
+    std::string why;
     {
         CQNLToolboxCommand working(doc, QnlLoadString(292), QnlLoadString(204));
         for (CObjTriMesh* element : elements) {
             auto result = std::make_unique<CObjTriMesh>();
-            if (RemovePenetrationFromElement(antagonist, element, result.get()) < 0)
+            if (RemovePenetrationFromElement(antagonist, element, result.get(), &why) < 0)
                 break;
             results.push_back(std::move(result));
         }
     }
     if (results.size() != elements.size()) {
-        AfxMessageBox(QnlLoadString(242), MB_OK);
+        CastShowFailure(QnlLoadString(242), why);
         return;
     }
     CQNLToolboxCommand command(doc, QnlLoadString(292));

@@ -13,6 +13,7 @@
 #include "app/view/CQNLView.h"
 #include "core/services/CQNLProgress.h"
 #include "platform/CQNLStringTable.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+constexpr const char* kBeadsMissing = "Retention beads cannot be placed without their bead template.";
 
 } // namespace
 
@@ -45,6 +47,12 @@ bool CCastRetentionBeadsDlg::OnInitDialog()
         m_pView->m_OpenGLFunc.GetViewDirection(viewAxis);
     if (!m_pElement || !m_pBorder || m_Area.CutPatch(m_pElement, m_pBorder, &m_AreaPatch, viewAxis) != 0) {
         AfxMessageBox(QnlLoadString(367), MB_OK);
+        EnableDlgItem(IDOK, false);
+        return true;
+    }
+    if (m_Area.m_BeadTemplate.GetNumTriangles() == 0) {
+        // Without the bead template of the library archive there is nothing to place.
+        CastShowFailure(kBeadsMissing, m_Area.m_LibraryFault);
         EnableDlgItem(IDOK, false);
         return true;
     }

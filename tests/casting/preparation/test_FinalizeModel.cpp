@@ -12,6 +12,7 @@
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
+#include "tests/support/LogCapture.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
 #include "tests/casting/preparation/PreparationOrder.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -145,26 +146,50 @@ TEST_F(FinalizeModel, TheBlockedModelBecomesTheFixedModelWithCrownsAndGingiva)
 
 TEST_F(FinalizeModel, WithoutCrownPointsAndWithAMaskAwayFromTheModel)
 {
-    // The lower arch, no "SegInfoCld", and a mask far from the model: the message, no
-    // "GingivaModel" and no crown positions; the rest is done.
+    // The lower arch, no "SegInfoCld", and a mask that cannot be merged: the message with its
+    // cause, no "GingivaModel" and no crown positions; the rest is done. A band far from the
+    // model, and a sheet with a single border (no band) on it.
     QNL_REQUIRE_SHARED_DATA();
-    ASSERT_NE(AddBlockedModel("lower_full_16k.ply", -15.0f), nullptr);
-    auto* mask = new CObjTriMesh;
-    MakeSheet(*mask, 6, 6, 1.0f, 200.0f);
-    for (CQNLMeshTri& t : mask->m_Triangles)
-        t.flag = 0;
-    mask->m_Triangles[36].flag = -1;
-    mask->DeleteMarkedTriangles();
-    AddNamed(mask, "GingivaMask");
-    const int objects = Doc().m_Objects.GetCount();
-    ASSERT_TRUE(Doc().OnCommand(33620));
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to merge gingiva to model!");
-    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
-    EXPECT_EQ(Find("GingivaModel"), nullptr);
-    EXPECT_EQ(Find("CrownPos1"), nullptr);
-    ASSERT_NE(Find("FixedModel"), nullptr);
-    EXPECT_EQ(Doc().m_Order.m_nState, 2);
+    struct Case {
+        const char* name;
+        float z;
+        bool band;
+        const char* cause;
+    } const cases[] = {
+        {"a band away from the model", 200.0f, true,
+         "The outer border of the gingiva mask could not be laid onto the model: the mask must lie on the model's "
+         "gingiva."},
+        {"a sheet of one border", 0.0f, false,
+         "The gingiva mask has 1 border: it must be a band with two borders, the outer one on the model's gingiva "
+         "and the inner one round the teeth."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NE(AddBlockedModel("lower_full_16k.ply", -15.0f), nullptr);
+        auto* mask = new CObjTriMesh;
+        MakeSheet(*mask, 6, 6, 1.0f, c.z);
+        for (CQNLMeshTri& t : mask->m_Triangles)
+            t.flag = 0;
+        if (c.band) {
+            // A hole in the middle: an outer and an inner border.
+            mask->m_Triangles[28].flag = mask->m_Triangles[29].flag = -1;
+            mask->DeleteMarkedTriangles();
+        }
+        AddNamed(mask, "GingivaMask");
+        const int objects = Doc().m_Objects.GetCount();
+        CMonitorLogCapture log;
+        ASSERT_TRUE(Doc().OnCommand(33620));
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        EXPECT_EQ(HeadlessUI().m_Messages[0], std::string("Unable to merge gingiva to model!\n") + c.cause);
+        EXPECT_TRUE(log.Has(HeadlessUI().m_Messages[0])) << log.Text();
+        EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+        EXPECT_EQ(Find("GingivaModel"), nullptr);
+        EXPECT_EQ(Find("CrownPos1"), nullptr);
+        ASSERT_NE(Find("FixedModel"), nullptr);
+        EXPECT_EQ(Doc().m_Order.m_nState, 2);
+    }
 }
 
 TEST_F(FinalizeModel, AFailedRepairLeavesTheDocumentAsItWas)

@@ -1,0 +1,33 @@
+#pragma once
+// A scan opened in the real program as the model that carries the colour markings: "FixedModel",
+// laid flat (teeth up) and painted grey, seen from the top in the left pane.
+#include <string>
+
+#include "tests/casting/PaintedMarkings.h"
+#include "tests/qt/ProgramRun.h"
+
+// Opens the scan (its object named objectName) as "FixedModel", laid flat and grey; null when it
+// did not open or cannot be laid flat.
+inline CObjTriMesh* OpenGreyFixedModel(CProgramRun& run, const std::string& file, const char* objectName)
+{
+    CObjTriMesh* model = OpenScanMesh(run, file, objectName);
+    if (!model || !LayFlatAndGrey(*model))
+        return nullptr;
+    model->SetName("FixedModel");
+    return model;
+}
+
+// The left pane's view turned to the top and drawn with the model as it is now (its display list
+// made anew after painting); null when the pane holds no view.
+inline CQNLView* TopViewOnModel(CProgramRun& run, CObjTriMesh& model)
+{
+    model.InvalidateDisplayList();
+    auto* view = dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    if (!view)
+        return nullptr;
+    view->m_OpenGLFunc.SetTopView();
+    run.Doc().UpdateAllViews(0);
+    view->Redraw();
+    QApplication::processEvents();
+    return view;
+}
