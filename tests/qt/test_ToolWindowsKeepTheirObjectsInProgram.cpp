@@ -132,15 +132,22 @@ struct CToolWalk {
         : file(SharedDataPath("dental/upper_gap_16k.ply")), folder(UseFreshOrderArchive(folderName))
     {
     }
-    // The document of the tool: the scan alone, or a point list of its vertices alone.
-    void Prepare(bool onCloud)
+    // The document of the tool: copies of the scan under the names (the casting stages name
+    // the model "WorkModel", "BlockedModel", "FixedModel"), or with none a point list of its
+    // vertices alone.
+    void Prepare(const std::vector<std::string>& models)
     {
         run.Doc().DeleteAllObjects();
-        CObjTriMesh* mesh = OpenScanMesh(run, file, "upper_gap_16k");
-        ASSERT_NE(mesh, nullptr);
-        if (onCloud) {
+        if (models.empty()) {
+            CObjTriMesh* mesh = OpenScanMesh(run, file, "upper_gap_16k");
+            ASSERT_NE(mesh, nullptr);
             AddVertexCloud(run, *mesh, "Vertices");
             run.Doc().m_Objects.DeleteById(mesh->GetId());
+        }
+        for (const std::string& name : models) {
+            CObjTriMesh* mesh = OpenScanMesh(run, file, "upper_gap_16k");
+            ASSERT_NE(mesh, nullptr);
+            mesh->SetName(name);
         }
         run.Doc().m_Undo.Clear();
         run.Doc().UpdateAllViews(0);
@@ -211,15 +218,15 @@ struct CToolWalk {
         run.Doc().UpdateAllViews(1);
         QApplication::processEvents();
     }
-    // Chooses every menu command on the document; returns the tool windows met, by title.
-    std::vector<std::string> Walk(bool onCloud)
+    // Chooses every menu command on the document; returns the tool windows met, by command
+    // and title. A command met as a tool before is passed.
+    std::vector<std::string> Walk(const std::vector<std::string>& models)
     {
         std::vector<std::string> met;
-        std::set<std::string> kinds;
         for (unsigned id : MenuCommands()) {
-            if (Passed(id))
+            if (Passed(id) || tools.count(id))
                 continue;
-            Prepare(onCloud);
+            Prepare(models);
             if (::testing::Test::HasFatalFailure())
                 return met;
             CQNLDialog* dialog = OpenTool(id);
@@ -231,6 +238,7 @@ struct CToolWalk {
                 QApplication::processEvents();
                 continue;
             }
+            tools.insert(id);
             const std::string title = QnlQtDialogPeer(*dialog)->Window()->windowTitle().toStdString();
             SCOPED_TRACE(std::to_string(id) + " " + title);
             met.push_back(std::to_string(id) + " " + title + " (" + typeid(*dialog).name() + ")");
@@ -249,6 +257,8 @@ struct CToolWalk {
     CQtViewPane* pane = nullptr;
     CQNLView* view = nullptr;
     std::string workspace;
+    // The commands met as tools.
+    std::set<unsigned> tools;
 };
 
 } // namespace
@@ -259,8 +269,8 @@ TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnAScanKeepsItsObjects)
     CToolWalk walk("qt-tool-windows-on-scan");
     walk.Start();
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::string> met = walk.Walk(false);
-    EXPECT_FALSE(met.empty()) << "the menus open tool windows on a scan";
+    EXPECT_FALSE(walk.Walk({"upper_gap_16k"}).empty()) << "the menus open tool windows on a scan";
+    walk.Walk({});
 
     // With no tool open a dropped workspace replaces the objects (after the question).
     std::string question;
@@ -272,13 +282,19 @@ TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnAScanKeepsItsObjects)
     EXPECT_EQ(objects[0]->GetName(), "upper_gap_16k");
 }
 
-TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnAPointListKeepsItsObjects)
+// The casting tools open on the model of their stage: the working model, the blocked-out one
+// beside it, the finished model.
+TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnACastingModelKeepsItsObjects)
 {
     QNL_REQUIRE_SHARED_DATA();
-    CToolWalk walk("qt-tool-windows-on-cloud");
+    CToolWalk walk("qt-tool-windows-on-models");
     walk.Start();
     ASSERT_FALSE(HasFatalFailure());
-    walk.Walk(true);
+    for (const std::vector<std::string>& models :
+         {std::vector<std::string>{"WorkModel"}, {"WorkModel", "BlockedModel"}, {"FixedModel"}}) {
+        SCOPED_TRACE(models.back());
+        EXPECT_FALSE(walk.Walk(models).empty()) << "a casting tool opens on " << models.back();
+    }
 }
 
 // The confidence displays of the scan modules are command rows of the dispatcher (a tool-bar
@@ -291,7 +307,7 @@ TEST(ToolWindowsInProgram, TheConfidenceDisplaysKeepTheirObjects)
     ASSERT_FALSE(HasFatalFailure());
     for (unsigned id : {33566u, 33155u}) {
         SCOPED_TRACE(id);
-        walk.Prepare(true);
+        walk.Prepare({});
         CQNLDialog* dialog = walk.OpenTool(id);
         ASSERT_NE(dialog, nullptr) << "the tool window is open";
         walk.TryEveryPath(dialog);
