@@ -117,10 +117,11 @@ std::vector<unsigned> MenuCommands()
 // recent file and Undo.
 const unsigned kReplacing[] = {32809, 33181, 32870, 32900, 32827, 33615, 33621, 57616, 57643};
 // Commands the walk does not choose: the replacing ones (tried on each tool), Exit, the printing
-// and the help (they open no tool window and leave the program or the test's display).
+// and the help (they open no tool window and leave the program or the test's display), and
+// Automated Construction (it builds every element at once and opens no tool window).
 bool Passed(unsigned id)
 {
-    static const std::set<unsigned> passed = {57665, 57607, 57609, 57606, 57667, 57666, 33478};
+    static const std::set<unsigned> passed = {57665, 57607, 57609, 57606, 57667, 57666, 33478, 33712};
     return passed.count(id) || std::find(std::begin(kReplacing), std::end(kReplacing), id) != std::end(kReplacing)
         || (id >= 57616 && id <= 57625);
 }
