@@ -1,5 +1,6 @@
 #include "coping/CVorlo_NoiseFilter.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <omp.h>
@@ -171,10 +172,17 @@ void CVorlo_NoiseFilter::MergeClouds(const std::vector<CObjPtCloud*>& clouds, CO
     dst->CalcBoundingBox();
 }
 
-void CVorlo_NoiseFilter::RemoveSmallParts(CObjPtCloud* cloud, CObjPtCloud* dst, float radius, int minPoints)
+int CVorlo_NoiseFilter::RemoveSmallParts(CObjPtCloud* cloud, CObjPtCloud* dst, float radius, int minPoints,
+                                         bool keepLargest)
 {
     std::vector<CObjPtCloud*> clusters;
     SplitIntoClusters(cloud, clusters, radius);
+    if (keepLargest && !clusters.empty()) {
+        int largest = 0;
+        for (const CObjPtCloud* cluster : clusters)
+            largest = std::max(largest, cluster->GetNumPoints());
+        minPoints = std::min(minPoints, largest);
+    }
     std::vector<CObjPtCloud*> kept;
     for (CObjPtCloud* cluster : clusters)
         if (cluster->GetNumPoints() >= minPoints)
@@ -184,4 +192,5 @@ void CVorlo_NoiseFilter::RemoveSmallParts(CObjPtCloud* cloud, CObjPtCloud* dst, 
     dst->m_bHasNormals = cloud->m_bHasNormals;
     for (CObjPtCloud* cluster : clusters)
         delete cluster;
+    return minPoints;
 }

@@ -31,8 +31,10 @@ public:
     // Appends the points of every listed cloud, in list order, to dst.
     void MergeClouds(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* dst);
     // dst receives the points of the clusters with at least minPoints points; logs
-    // "%d parts >= %d points\n".
-    void RemoveSmallParts(CObjPtCloud* cloud, CObjPtCloud* dst, float radius, int minPoints);
+    // "%d parts >= %d points\n". With keepLargest the minimum taken is never more than the
+    // largest cluster's size, so that the cloud's main part always stays (outlier removal
+    // never empties a cloud smaller than the minimum). Returns the minimum taken.
+    int RemoveSmallParts(CObjPtCloud* cloud, CObjPtCloud* dst, float radius, int minPoints, bool keepLargest = false);
 
     // Commands (commands/coping/CVorlo_NoiseFilter_Commands.cpp).
     // Smooth Laplace (33366): dialog 402, SmoothCloud on every selected point list, group

@@ -137,7 +137,8 @@ public:
                   CObjTriMesh* mesh, int postprocessing, unsigned char silent);
     // Raw scan to mesh: sampling (spacing < 0: none), smoothing level 1..3 (else none), meshing,
     // single vertex connections, hole filling, small parts (limit < 0: largest only) and
-    // reduction (tolerance < 0: none). 0 with output filled, -1 at the first failing stage.
+    // reduction (tolerance < 0: none). 0 with output filled, -1 at the first failing stage,
+    // kQnlStopped when the user pressed ESC in the smoothing.
     int MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, float spacing, int smoothing, float tolerance,
                           float maxHoleSize, int splitLimit);
     // Deletes the connected parts with fewer points than max(limit, 5) (limit < 0: the

@@ -130,9 +130,10 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
     if (smoothing >= 1 && smoothing <= 3) {
         const CSmoothingLevel& level = kLevels[smoothing - 1];
         const float a = sampled->GetAvgPointDistance();
-        if (CQNLSmoother().SmoothCloudWithNormals(sampled.get(), smoothed.get(), level.radius * a, level.iterations,
-                                                  level.factor, 0) != 0)
-            return -1;
+        const int result = CQNLSmoother().SmoothCloudWithNormals(sampled.get(), smoothed.get(), level.radius * a,
+                                                                 level.iterations, level.factor, 0);
+        if (result != 0)
+            return result == kQnlStopped ? kQnlStopped : -1;
         m_pMonitor->LogFormat("Smoothed cloud: %d points\n", smoothed->GetNumPoints());
         m_pMonitor->LogElapsed(timer, "Smoothing");
     } else {

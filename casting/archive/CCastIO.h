@@ -207,12 +207,13 @@ public:
     // largest filled, a fine scan reduced. 0 or -1 (the mesh is then the caller's to delete).
     int ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles);
     // Bounds of the refinement of imported parts: edges are split down to the length, in at
-    // most the number of passes, and the refined part may have at most the number of triangles
-    // (a surface of about 8,700 mm^2 at that length, far more than any crown, bar or
-    // retention part; a scan-sized file is no part to import).
+    // most the number of passes, and the refinement may add at most the number of triangles
+    // (refined to that length a smooth part holds 140 to 165 triangles a mm^2, so about
+    // 9,000 mm^2 of coarse surface, far more than any crown, bar or retention part; a part
+    // already finer than the length gains none, whatever its count).
     static constexpr float kRefinedEdgeLength = 0.2f;
     static constexpr int kMaxRefinePasses = 10;
-    static constexpr int kMaxRefinedTriangles = 500000;
+    static constexpr int kMaxRefinedTriangles = 1500000;
     // The result of an import or refinement refused for the bound above.
     static constexpr int kRefinementTooLarge = -2;
     // Reads an STL file (whatever its extension) into the given empty mesh, cleans it, refines
@@ -220,10 +221,10 @@ public:
     // and the bound) or -1.
     int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
     // Refines the mesh (edges up to kRefinedEdgeLength, at most kMaxRefinePasses passes) and
-    // reduces it again in place. 0, -1, or kRefinementTooLarge when its surface would need more
-    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and for
-    // every pass from its edges' pieces before the pass allocates); the mesh is then the
-    // caller's to discard.
+    // reduces it again in place. 0, -1, or kRefinementTooLarge when the refinement would add
+    // more than kMaxRefinedTriangles triangles to the part (judged from its area before the
+    // first pass, and for every pass from its edges' pieces before the pass allocates); the
+    // mesh is then the caller's to discard. A part whose edges are all shorter gains none.
     int RefineImportedMesh(CObjTriMesh* mesh);
 
 private:

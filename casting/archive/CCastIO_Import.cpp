@@ -1,6 +1,7 @@
 // Scan and geometry import: the scan file dialog, reading a scan or a closed part into a mesh
 // and preparing it for the casting work, and the refine-and-reduce step of imported parts.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "app/program/CQNLApp.h"
@@ -161,7 +162,7 @@ int CCastIO::ImportGeometry(const std::string& path, CObjTriMesh* mesh)
     CleanImportedMesh(mesh, log);
     const int before = mesh->GetNumTriangles();
     if (RefineImportedMesh(mesh) == kRefinementTooLarge) {
-        log.Line("%s: refined to edges of %.1f mm the part needs more than %d triangles; not imported\n",
+        log.Line("%s: refined to edges of %.1f mm the part would gain more than %d triangles; not imported\n",
                  path.c_str(), kRefinedEdgeLength, kMaxRefinedTriangles);
         EndBusy();
         return kRefinementTooLarge;
@@ -177,17 +178,23 @@ int CCastIO::RefineImportedMesh(CObjTriMesh* mesh)
 {
     if (!mesh)
         return -1;
-    // The surface decides the count: refined edges of the length make triangles of about
-    // sqrt(3)/4 of its square each. A part beyond the budget is refused before any pass.
+    // The budget counts the triangles the refinement adds: a part already finer than the edge
+    // length (a crown stored with millions of triangles) gains none and is taken, then reduced.
+    // Refined edges of the length make triangles of about sqrt(3)/4 of its square each, so the
+    // surface tells how many a coarse part will hold; a part beyond the budget by that measure
+    // is refused before any pass.
     const double triangleArea = 0.4330127 * kRefinedEdgeLength * kRefinedEdgeLength;
-    if (CQNLMeshFunc().Area(mesh) / triangleArea > kMaxRefinedTriangles)
+    const int64_t start = mesh->GetNumTriangles();
+    if (CQNLMeshFunc().Area(mesh) / triangleArea - static_cast<double>(start) > kMaxRefinedTriangles)
         return kRefinementTooLarge;
     CQNLRefineMesh refiner;
     CObjTriMesh refined;
     for (int pass = 0; pass < kMaxRefinePasses; ++pass) {
-        // Each pass is counted before it allocates: the area passes the budget for a part of
-        // long thin slivers whose edges still make far more triangles.
-        const int refinedPass = refiner.RefineParallel(mesh, &refined, kRefinedEdgeLength, 0, kMaxRefinedTriangles);
+        // Each pass is counted before it allocates (the part's triangles so far count against
+        // the budget): the area passes the budget for a part of long thin slivers whose edges
+        // still make far more triangles.
+        const int refinedPass =
+            refiner.RefineParallel(mesh, &refined, kRefinedEdgeLength, 0, start + kMaxRefinedTriangles);
         if (refinedPass == CQNLRefineMesh::kTooLarge)
             return kRefinementTooLarge;
         if (refinedPass != 0)

@@ -151,6 +151,34 @@ int CCastConnector::Build(CObjTriMesh* mesh)
     return 0;
 }
 
+int CCastConnector::BuildFitted(CObjTriMesh* mesh, float step, float minRadius, float maxRatio)
+{
+    m_bLowered = false;
+    if (Build(mesh) == 0)
+        return 0;
+    if (m_nFailure != kSectionPastCrown && m_nFailure != kSectionBehindFace)
+        return -1;
+    const float rx = m_fRadiusX, ry = m_fRadiusY;
+    const int failure = m_nFailure, failedPick = m_nFailedPick;
+    // First the height alone (Y + wheel), then both radii together (SHIFT + wheel), each as
+    // long as the radii stay within their bounds and ratio.
+    for (const bool both : {false, true}) {
+        for (int k = 1;; ++k) {
+            const float x = both ? rx - k * step : rx, y = ry - k * step;
+            if (x < minRadius || y < minRadius || std::max(x, y) >= maxRatio * std::min(x, y))
+                break;
+            m_fRadiusX = x, m_fRadiusY = y;
+            if (Build(mesh) == 0) {
+                m_bLowered = true;
+                return 0;
+            }
+        }
+    }
+    m_fRadiusX = rx, m_fRadiusY = ry;
+    m_nFailure = failure, m_nFailedPick = failedPick;
+    return -1;
+}
+
 int CCastConnector::ProjectSectionOntoCrown(const CObjPtCloud& section, const float* d, CObjTriMesh& crown,
                                             CObjPtCloud& border)
 {
@@ -166,8 +194,9 @@ int CCastConnector::ProjectSectionOntoCrown(const CObjPtCloud& section, const fl
         int triangle = -1;
         float hit[3];
         grid->FirstHitOnRay(from, d, triangle, hit);
-        if (triangle < 0)
+        if (triangle < 0) {
             return -1;
+        }
         const CQNLMeshTri& tri = crown.m_Triangles[static_cast<size_t>(triangle)];
         CQNLPt p = MakePoint(hit[0] - kInside * tri.nx, hit[1] - kInside * tri.ny, hit[2] - kInside * tri.nz);
         p.nx = tri.nx, p.ny = tri.ny, p.nz = tri.nz;

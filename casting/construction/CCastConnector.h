@@ -38,6 +38,15 @@ public:
     // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
     // may be partly rewritten; m_nFailure and m_nFailedPick say why).
     int Build(CObjTriMesh* mesh);
+    // Build; where the section does not fit on the crowns (it reaches past a crown's edge or
+    // falls behind its facing side, as when the picks lie in the low band between two crowns
+    // below their contact), the section is made smaller by `step` at a time until a build
+    // succeeds: first its height alone, then both radii together, as long as each radius
+    // stays at least minRadius and the larger below maxRatio times the smaller. 0 with the
+    // radii taken (m_bLowered says whether they were made smaller); -1 with the radii and the
+    // first failure back.
+    int BuildFitted(CObjTriMesh* mesh, float step, float minRadius, float maxRatio);
+    bool m_bLowered = false;
     // The section projected along the unit direction onto the crown into the border (emptied
     // first): 5 micrometres inside the first surface each ray meets, the hit triangle's normal
     // as normal; then the control marks and side vectors. -1 when a ray misses, -2 when a border

@@ -3,6 +3,7 @@
 // Glue Crown (33468), Add Claw Ring (33502), Close Connector (33512) and the three connector
 // repairs Remove Self Intersections (33509), Re-Calc Connector (33514) and Re-Fill Connector
 // (33526).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ void CVorlo_GlueTool::FindIntersectionPoints(const std::vector<CQNLObject*>& sel
     command.Finish();
 }
 
+namespace {
+
+// The same points and the same triangles, in the same order.
+bool SameSurface(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
+                      [](const CQNLPt& p, const CQNLPt& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }) &&
+           std::equal(a.m_Triangles.begin(), a.m_Triangles.end(), b.m_Triangles.begin(), b.m_Triangles.end(),
+                      [](const CQNLMeshTri& s, const CQNLMeshTri& t) {
+                          return s.v[0] == t.v[0] && s.v[1] == t.v[1] && s.v[2] == t.v[2];
+                      });
+}
+
+} // namespace
+
 void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
@@ -96,8 +112,12 @@ void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
     CQNLRepairMesh repair;
     for (CObjTriMesh* mesh : MeshesOf(selection)) {
         auto* result = new CObjTriMesh;
-        if (repair.RemoveSelfIntersections(mesh, result, 1000) < 0)
-            command.Fail(result);
+        // A repair that leaves nothing has failed; one that gives the mesh back unchanged had
+        // no crossing to repair, which the user is told instead of an undo step with a copy.
+        if (repair.RemoveSelfIntersections(mesh, result, 1000) < 0 || result->GetNumTriangles() == 0)
+            command.Fail(result, StrFormat("Error repairing the intersections of %s", mesh->GetName().c_str()));
+        else if (SameSurface(*mesh, *result))
+            command.Fail(result, StrFormat("%s crosses itself nowhere; nothing to repair", mesh->GetName().c_str()));
         else
             command.AddResult(mesh, result);
     }

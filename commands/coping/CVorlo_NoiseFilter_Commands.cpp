@@ -5,6 +5,7 @@
 #include "coping/CVorlo_NoiseFilter.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
 #include "tools/filters/CEditRemoveOutliersDlg.h"
 #include "tools/smoothing/CSmoothLaplaceDlg.h"
 
@@ -43,7 +44,17 @@ void CVorlo_NoiseFilter::RemoveOutliers(const std::vector<CQNLObject*>& selectio
     m_pMonitor->Log("\n*** Removing outliers\n");
     for (CObjPtCloud* cloud : toolbox::SelectedOfKind<CObjPtCloud>(selection)) {
         auto* cleaned = new CObjPtCloud;
-        RemoveSmallParts(cloud, cleaned, cloud->GetAvgPointDistance() * dlg.m_fGrowRadius, dlg.m_nMinSize);
+        // The cloud's largest part is never an outlier: a minimum above it (the start value
+        // 10000 on a cloud of fewer points) would remove every point.
+        const int taken = RemoveSmallParts(cloud, cleaned, cloud->GetAvgPointDistance() * dlg.m_fGrowRadius,
+                                           dlg.m_nMinSize, true);
+        if (cleaned->GetNumPoints() == 0 || cleaned->GetNumPoints() == cloud->GetNumPoints()) {
+            // Nothing to remove (or nothing to keep): the cloud stays as it is.
+            CQNLToolboxCommand::Fail(
+                cleaned, StrFormat("No outliers removed from %s: it has no part smaller than %d points",
+                                   cloud->GetName().c_str(), taken));
+            continue;
+        }
         command.AddResult(cloud, cleaned, dlg.m_nKeepOldData, "Outliers removed", true);
     }
     m_pMonitor->LogElapsed(timer, "Remove outliers");

@@ -3,6 +3,7 @@
 #include "fitting/CQNLFitBase.h"
 
 #include "app/document/CQNLDoc.h"
+#include "commands/fitting/FitPointOrder.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/math/CMathFloatVector.h"
 #include "fitting/CFitParameterPrompt.h"
@@ -52,7 +53,12 @@ void CQNLFitBase::FitObjectCommand(const std::vector<CQNLObject*>& selection)
     CQNLToolboxCommand command(*m_pDoc, "Fit Object");
     for (CQNLObject* object : selection) {
         auto* cloud = dynamic_cast<CObjPtCloud*>(object);
-        if (cloud == nullptr || FitCloud(cloud, params, fixed) != 0) {
+        // The start values follow the point order: the fit takes the points in an order fixed
+        // by their positions.
+        CObjPtCloud ordered;
+        if (cloud)
+            QnlPositionOrderedCopy(*cloud, ordered);
+        if (cloud == nullptr || FitCloud(&ordered, params, fixed) != 0) {
             CQNLToolboxCommand::Fail(nullptr, StrFormat("Error in Fit Object %s", object->GetName().c_str()));
             continue;
         }
@@ -77,7 +83,14 @@ void CQNLSplineFunc::FitSplineCurveCommand(const std::vector<CQNLObject*>& selec
             continue;
         auto* curve = new CObjSplineCurve;
         if (FitSmoothingSpline(cloud, curve, dlg.m_fTolerance, dlg.m_nFixedEnds == 1) != 0) {
-            CQNLToolboxCommand::Fail(curve, "");
+            // A failed fit says why, so that the command never ends in silence.
+            const std::string why =
+                cloud->GetNumPoints() < 2
+                    ? std::string("it has fewer than two points")
+                    : StrFormat("no smooth curve follows its points in their order within %.3f mm",
+                                static_cast<double>(dlg.m_fTolerance));
+            CQNLToolboxCommand::Fail(curve, StrFormat("Error fitting spline curve to %s: %s",
+                                                      object->GetName().c_str(), why.c_str()));
             continue;
         }
         command.AddResult(object, curve, 1, "Fitted spline curve", false);

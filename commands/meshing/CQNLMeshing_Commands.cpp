@@ -31,7 +31,14 @@ void MeshEachCloud(CQNLMeshing& mesher, CQNLToolboxCommand& command, const std::
 {
     for (size_t i = 0; i < clouds.size(); ++i) {
         auto* mesh = new CObjTriMesh;
-        if (work(clouds[i], mesh) != 0) {
+        const int result = work(clouds[i], mesh);
+        // ESC: what was made is dropped without a message, and the clouds after it are left.
+        if (result == kQnlStopped) {
+            mesher.m_pMesh = nullptr;
+            delete mesh;
+            break;
+        }
+        if (result != 0) {
             mesher.m_pMesh = nullptr;
             CQNLToolboxCommand::Fail(mesh, numbered && clouds.size() > 1
                                                ? StrFormat("Error meshing cloud %d", static_cast<int>(i))

@@ -8,6 +8,7 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -36,7 +37,13 @@ void CQNLSmoother::LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>
         auto* cloud = static_cast<CObjPtCloud*>(object);
         auto* smoothed = new CObjPtCloud;
         const float a = cloud->GetAvgPointDistance();
-        if (SmoothCloudWithNormals(cloud, smoothed, factor * a, iterations, limit, 0) < 0) {
+        const int result = SmoothCloudWithNormals(cloud, smoothed, factor * a, iterations, limit, 0);
+        // ESC: what was made is dropped without a message, and the clouds after it are left.
+        if (result == kQnlStopped) {
+            delete smoothed;
+            break;
+        }
+        if (result < 0) {
             CQNLToolboxCommand::Fail(smoothed, StrFormat("Error smoothing Object %s", cloud->GetName().c_str()));
             continue;
         }
@@ -79,6 +86,11 @@ void CQNLSmoother::SmoothGeneralCommand(const std::vector<CQNLObject*>& selectio
                                        dlg.m_nNonShrinking, dlg.m_bMedian, dlg.m_bEdge, dlg.m_nTopologyCheck);
         } else {
             continue;
+        }
+        // ESC: what was made is dropped without a message, and the objects after it are left.
+        if (status == kQnlStopped) {
+            delete result;
+            break;
         }
         if (status < 0) {
             CQNLToolboxCommand::Fail(result, "Error while smoothing");

@@ -31,6 +31,9 @@ void CVeltFillHoles::FindHoles(const std::vector<CQNLObject*>& selection)
             mesh->BuildEdges();
         ClearHoles();
         const int count = BuildHoleList(mesh);
+        // A closed mesh has no hole to show: the user is told so rather than seeing nothing.
+        if (count <= 0)
+            CQNLToolboxCommand::Refuse(StrFormat("%s has no holes", mesh->GetName().c_str()));
         for (int j = 0; j < count; ++j) {
             CObjPtCloud* border = holes[static_cast<size_t>(j)].border;
             command.AddResult(mesh, border, 1, StrFormat("Boundary %d", j), false);

@@ -15,13 +15,15 @@ constexpr const char* kQuadricLine = "Quadric filtered cloud contains %d points\
 
 // One filter command: the filter per cloud, the log line with the result's size after each.
 void RunFilter(CQNLDoc* doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection, int keep,
-               const char* line, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& filter)
+               const char* line, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& filter,
+               bool refuseUnchanged = false)
 {
     if (!doc)
         return;
-    QnlVeltForEachCloud(*doc, texts, selection, keep, filter, [line](CObjPtCloud*, CObjPtCloud* result) {
-        CQNLMonitor::GetInstance()->LogFormat(line, result->GetNumPoints());
-    });
+    QnlVeltForEachCloud(
+        *doc, texts, selection, keep, filter,
+        [line](CObjPtCloud*, CObjPtCloud* result) { CQNLMonitor::GetInstance()->LogFormat(line, result->GetNumPoints()); },
+        refuseUnchanged);
 }
 
 // Dialog 363 with 6 and 3 and the keep-old-data setting; false after Cancel.
@@ -89,9 +91,11 @@ void CVeltFilterArtefacts::RemoveOutliers(const std::vector<CQNLObject*>& select
     RunFilter(m_pDoc,
               {"Remove Outliers", "Removing outliers...", "Error removing outliers in %s", "Outliers removed",
                "Removing outliers"},
-              selection, 0, kFilteredLine, [this](CObjPtCloud* in, CObjPtCloud* out) {
+              selection, 0, kFilteredLine,
+              [this](CObjPtCloud* in, CObjPtCloud* out) {
                   return RemoveOutliersOfCloud(in, out, 2.0f * in->GetAvgPointDistance());
-              });
+              },
+              true);
 }
 
 void CVeltFilterArtefacts::SmoothBorderpoints(const std::vector<CQNLObject*>& selection)

@@ -2,6 +2,8 @@
 // Scans (33150), Sample (33164), Filter (33165), Normals (33166), Prepare Fake Scans (33156) and
 // Smooth Cloud (33151).
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
@@ -12,6 +14,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltTools.h"
 #include "scanmodules/velt/VeltOptions.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
@@ -29,10 +32,22 @@ void CVeltTools::ClipMesh(const std::vector<CQNLObject*>& selection)
     for (CQNLObject* object : objects) {
         if (object->GetType() != CQNLObject::kTriMesh)
             continue;
+        auto* mesh = static_cast<CObjTriMesh*>(object);
+        // A mesh wholly above the table keeps every triangle: the clip would only copy it.
+        const bool below = std::any_of(mesh->m_Points.begin(), mesh->m_Points.end(),
+                                       [&](const CQNLPt& p) { return p.z < point[2]; });
+        if (!below) {
+            CQNLToolboxCommand::Refuse(StrFormat("Nothing to clip in %s: it lies wholly above the table plane z = %.3f mm",
+                                                 object->GetName().c_str(), static_cast<double>(point[2])));
+            continue;
+        }
         auto* clipped = new CObjTriMesh;
-        if (meshFunc.CutMeshByPlane(static_cast<CObjTriMesh*>(object), point, normal, clipped) < 0 ||
-            clipped->GetNumTriangles() == 0) {
-            CQNLToolboxCommand::Fail(clipped, QnlVeltErrorText("Error clipping Object %s", object));
+        const int cut = meshFunc.CutMeshByPlane(mesh, point, normal, clipped);
+        if (cut < 0 || clipped->GetNumTriangles() == 0) {
+            std::string text = QnlVeltErrorText("Error clipping Object %s", object);
+            if (cut >= 0)
+                text += StrFormat(":\nno part of it lies above the table plane z = %.3f mm", static_cast<double>(point[2]));
+            CQNLToolboxCommand::Fail(clipped, text);
             continue;
         }
         command.AddResult(object, clipped, 0, "Clipped", true);

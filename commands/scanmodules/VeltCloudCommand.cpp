@@ -1,5 +1,6 @@
 #include "commands/scanmodules/VeltCloudCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "commands/geometry/CQNLToolboxCommand.h"
@@ -7,6 +8,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
@@ -18,9 +20,22 @@ std::string QnlVeltErrorText(const char* format, const CQNLObject* object)
     return text;
 }
 
+namespace {
+
+// The same points in the same order, with the same positions and normals.
+bool SamePoints(const CObjPtCloud& a, const CObjPtCloud& b)
+{
+    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
+                      [](const CQNLPt& p, const CQNLPt& q) {
+                          return p.x == q.x && p.y == q.y && p.z == q.z && p.nx == q.nx && p.ny == q.ny && p.nz == q.nz;
+                      });
+}
+
+} // namespace
+
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& work,
-                         const std::function<void(CObjPtCloud*, CObjPtCloud*)>& done)
+                         const std::function<void(CObjPtCloud*, CObjPtCloud*)>& done, bool refuseUnchanged)
 {
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     // A copy: results replacing their sources change the document's selection.
@@ -40,6 +55,13 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
         }
         if (worked < 0 || result->GetNumPoints() == 0) {
             CQNLToolboxCommand::Fail(result, QnlVeltErrorText(texts.error, cloud));
+            continue;
+        }
+        // A filter that moved, dropped and turned no point made nothing new: the cloud stays and
+        // no undo step holds a copy of it.
+        if (refuseUnchanged && SamePoints(*cloud, *result)) {
+            CQNLToolboxCommand::Fail(result, StrFormat("%s: nothing to change in %s", texts.step,
+                                                       cloud->GetName().c_str()));
             continue;
         }
         command.AddResult(cloud, result, keepSource, texts.group, true);

@@ -27,9 +27,13 @@ std::string QnlVeltErrorText(const char* format, const CQNLObject* object);
 
 class CVeltSmoothingDlg;
 
+// With refuseUnchanged a result holding the cloud's points unchanged is no result: the user is
+// told that nothing changed and the cloud stays (a filter that removes points, such as outlier
+// removal, has then found nothing to remove).
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud* cloud, CObjPtCloud* result)>& work,
-                         const std::function<void(CObjPtCloud* cloud, CObjPtCloud* result)>& done = {});
+                         const std::function<void(CObjPtCloud* cloud, CObjPtCloud* result)>& done = {},
+                         bool refuseUnchanged = false);
 
 // The three cloud commands both scan modules have, with their dialogs and log lines:
 // "Merge Scans" (the one-value dialog from the start value in mm, the merge radius the value /

@@ -158,7 +158,8 @@ public:
     // mean of the vertices within the radius of its initial position, iterations times, each
     // move refused when CheckFoldOver or CheckAngleCollapse says so. Such vertices are marked
     // in the view at the start (colour 0) and the end (colour 2). dst may be src; its box,
-    // normals and caches are renewed.
+    // normals and caches are renewed. The bar moves over the iterations and ESC is looked for
+    // after each: the destination is then left as it was (the caller's watch sees the ESC).
     void SmoothMeshAverageRadius(CObjTriMesh* src, CObjTriMesh* dst, int iterations, float radius, float threshold);
 
     // Move checks of vertex v to the candidate position p (CQNLSmoother_MoveChecks.cpp); other
@@ -188,14 +189,18 @@ public:
     // the line through its start position o along its normal n, at o + t n with t clamped to
     // +-limit. Normals flag 1 uses the source's normals; any other value estimates them first
     // (radius 3.5 x average point distance; points without a normal are left out). dst (not
-    // src) receives the work cloud with the smoothed positions. Returns 0.
+    // src) receives the work cloud with the smoothed positions. The bar moves over the
+    // iterations and ESC is looked for after each. Returns 0, or kQnlStopped after ESC (dst is
+    // then to be dropped).
     int SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
                                unsigned char normals);
     // General smoothing of a cloud: neighbours within the radius whose normal . the point's is
     // at least threshold; per iteration the mean (or with median 1 the component-wise median)
     // of the neighbours, minus the mean of their differences when nonShrinking, and with
     // alongNormals its foot on the line through the source position along the source normal.
-    // At the end no point lies farther than a limit >= 0 from its source position. Returns 0.
+    // At the end no point lies farther than a limit >= 0 from its source position. The bar
+    // moves over the iterations and ESC is looked for after each. Returns 0, or kQnlStopped
+    // after ESC (dst is then to be dropped).
     int SmoothGeneralCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
                            float threshold, int alongNormals, int nonShrinking, unsigned char median);
     // The same for a mesh, with edge neighbours (the one-ring, current positions) or radius
@@ -203,7 +208,7 @@ public:
     // neighbours' mean difference; along normals projects onto the line through the current
     // position along the vertex normal; with topologyCheck a move is refused when
     // CheckFoldOver or CheckAngleCollapse object. dst's vertex states hold their indices
-    // afterwards; its normals are recomputed. Returns 0.
+    // afterwards; its normals are recomputed. Returns 0, or kQnlStopped after ESC as the cloud's.
     int SmoothGeneralMesh(CObjTriMesh* src, CObjTriMesh* dst, float radius, int iterations, float limit,
                           float threshold, int alongNormals, int nonShrinking, unsigned char median,
                           unsigned char edgeNeighbours, int topologyCheck);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/CQNLCurvatures.h"
+#include "core/services/CQNLProgress.h"
 #include "core/services/CQNLViewMarkers.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -43,7 +44,12 @@ void CQNLSmoother::SmoothMeshAverageRadius(CObjTriMesh* src, CObjTriMesh* dst, i
             QnlViewMarkers().AddMarkerPoint(&A[3 * i], 3.0f, 0);
 
     std::vector<CQNLPt*> found;
+    CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration,
+        // and the destination is then left as it was.
+        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+            return;
         for (size_t i = 0; i < n; ++i) {
             float* out = &B[3 * i];
             const float* here = &A[3 * i];

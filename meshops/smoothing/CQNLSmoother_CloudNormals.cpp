@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "meshops/smoothing/CQNLNeighbourRuns.h"
@@ -46,7 +47,11 @@ int CQNLSmoother::SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, flo
     QnlGatherPositions(dst->m_Points, p);
     const int threads = QnlThreads::For(n, 512);
     CQNLSmoothingCycle cycle;
+    CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+            return kQnlStopped;
         cycle.Before(it, p);
 #pragma omp parallel for num_threads(threads) schedule(static)
         for (long long i = 0; i < static_cast<long long>(n); ++i) {

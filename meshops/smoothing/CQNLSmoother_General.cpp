@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "core/services/QnlThreads.h"
 #include "meshops/smoothing/CQNLNeighbourRuns.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -68,6 +69,13 @@ void ShowIteration(CQNLMonitor* monitor, int k)
     monitor->Log(text);
 }
 
+// Before iteration k (from 1) of iterations: moves the bar and answers whether the user
+// pressed ESC. A typed count may ask for hours of work, so every iteration looks for it.
+bool StoppedBefore(CQNLProgressSteps& steps, int k, int iterations)
+{
+    return k > 1 && (steps.Show(k - 1, iterations) || QnlProgress().CheckEsc());
+}
+
 } // namespace
 
 int CQNLSmoother::SmoothGeneralCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
@@ -87,7 +95,10 @@ int CQNLSmoother::SmoothGeneralCloud(CObjPtCloud* src, CObjPtCloud* dst, float r
     std::vector<float> p, q(3 * n), b(3 * n);
     QnlGatherPositions(dst->m_Points, p);
     const int threads = QnlThreads::For(n, 512);
+    CQNLProgressSteps steps;
     for (int k = 1; k <= iterations; ++k) {
+        if (StoppedBefore(steps, k, iterations))
+            return kQnlStopped;
         ShowIteration(m_pMonitor, k);
         NeighbourhoodPass(runs, p, p.data(), median, threads, q, b);
 #pragma omp parallel num_threads(threads)
@@ -153,7 +164,10 @@ int CQNLSmoother::SmoothGeneralMesh(CObjTriMesh* src, CObjTriMesh* dst, float ra
 
     std::vector<float> q(3 * n), b(3 * n), next(3 * n);
     const int threads = topologyCheck ? 1 : QnlThreads::For(n, 512);
+    CQNLProgressSteps steps;
     for (int k = 1; k <= iterations; ++k) {
+        if (StoppedBefore(steps, k, iterations))
+            return kQnlStopped;
         ShowIteration(m_pMonitor, k);
         NeighbourhoodPass(runs, p, read, median, threads, q, b);
 #pragma omp parallel num_threads(threads)

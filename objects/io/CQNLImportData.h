@@ -72,8 +72,8 @@ public:
     // file; null (nothing added, the reason in the log) when the source cannot be read.
     CQNLObject* ImportCTStack(const std::vector<std::string>& paths, std::string name);
     // Appends the points "x y z" (further numbers on a line are ignored, blank lines skipped)
-    // of a text file to the cloud; -1, with nothing appended, when the file cannot be opened or
-    // a line does not start with three numbers.
+    // of a text file to the cloud; -1, with nothing appended and the reason logged, when the
+    // file cannot be opened, holds no point, or a line does not start with three numbers.
     int ReadASCIIPoints(std::string path, CObjPointCloud* cloud);
     // Appends the points of a grid scan text file to the point list (x = -i s, y = -j s, z = v s
     // for each value v != 0 at row i, column j; state i << 16 | j; s the scanner resolution of

@@ -54,6 +54,11 @@ int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
         m_pMonitor->LogFormat("Point import: %s: a line is too long\n", path.c_str());
         ok = false;
     }
+    // A file without a single point is no point file (an empty file, only blank lines).
+    if (ok && xyz.empty()) {
+        m_pMonitor->LogFormat("Point import: %s: the file is empty (no points)\n", path.c_str());
+        ok = false;
+    }
     if (ok && !QnlImport::AllFinite(xyz)) {
         m_pMonitor->LogFormat("Point import: %s: %s\n", path.c_str(), QnlImport::kNotNumbers);
         ok = false;

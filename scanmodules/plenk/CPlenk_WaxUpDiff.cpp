@@ -18,6 +18,25 @@ const float* Corner(const CObjTriMesh* mesh, const CQNLMeshTri* triangle, int k)
     return &mesh->m_Points[triangle->v[k]].x;
 }
 
+// The corners and centroids compared with each other miss a triangle lying on a long one of
+// the other mesh: its corners are far from the long triangle's corners and centroid though
+// they lie on its face. So every corner and the centroid of each triangle is also measured
+// against the face of the other (squared, against the squared distance).
+bool CornersNear(const CQNLMathCore& math, const float* const* P, const float* g, const float* const* Q,
+                 float distance)
+{
+    const float limit = distance * distance;
+    float s = 0.0f, t = 0.0f;
+    int code = 0;
+    for (const float* p : {P[0], P[1], P[2], g})
+        if (math.PointTriangleDistanceSq(p, Q[0], Q[1], Q[2], &s, &t, &code) < limit)
+            return true;
+    for (int k = 0; k < 3; ++k)
+        if (math.PointTriangleDistanceSq(Q[k], P[0], P[1], P[2], &s, &t, &code) < limit)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CPlenk_WaxUpDiff::PrepareSearchGrid(CObjTriMesh* B)
@@ -41,9 +60,9 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
         R = std::max(R, std::sqrt(m_pMath->SquaredDistance(p, g)));
 
     // The candidates are the triangles whose closest point lies within R + distance of g. A
-    // triangle that passes the approximate test has a corner or its centroid q within the
-    // distance of a corner or the centroid p of the triangle, so |q - g| < |p - g| + distance
-    // <= R + distance: it is a candidate. Every flag-0 triangle of B that passes is therefore
+    // triangle that passes the test has a point q (a corner, its centroid or a point of its
+    // face) within the distance of a point p of the triangle (a corner, the centroid or a point
+    // of its face), so |q - g| < |p - g| + distance <= R + distance: it is a candidate. Every flag-0 triangle of B that passes is therefore
     // the answer, and the search looks only at the triangles listed in the cubes within that
     // reach (a triangle is listed in every cube of its box, q's among them), testing none
     // whose first corner stands too far off g.
@@ -98,7 +117,8 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
                         if (normal[0] * m[0] + normal[1] * m[1] + normal[2] * m[2] < cosLimit)
                             continue;
                     }
-                    if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance)
+                    if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance ||
+                        CornersNear(*m_pMath, P, g, Q, distance))
                         return 1;
                 }
             }

@@ -8,19 +8,36 @@
 // the objects it held, as they were.
 //
 // Each run ends in one outcome: a result (the document changed), a message (a message box and
-// nothing changed), a tool waiting for the user, or nothing. A row must make a result on every
-// scan; where it cannot, its entry in kNoResult says on which scans, what it does there instead
-// and why, so that a row whose outcome changes from scan to scan without a reason fails.
+// nothing changed), a tool waiting for the user, or nothing. The sweep judges a run by what the
+// scan holds, never by the file's name:
+// - the general rule holds on every scan: a row the user can reach with the selection never ends
+//   in nothing and silence, never leaves an undo step whose result equals its input (or a step
+//   that holds no change), never adds an empty point list or mesh as its result; and no run takes
+//   more memory than kMemoryBound;
+// - each row states the outcomes that are sound on any scan (kRules; a result where it names
+//   none), with the reason;
+// - where a row has more than one sound outcome, its exact outcome on each shared scan is pinned
+//   by the scan's content (a hash of the file's bytes, kPins), so that on the shared scans a row
+//   whose outcome changes without a reason fails, and any other file put under the same name is
+//   judged by the rule and the row's sound outcomes alone.
+// QNL_SHARED_DATA in the environment runs the sweep on another folder holding the same names.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/dispatch/CQNLCommandTable.h"
+#include "core/model/QnlFnv1a.h"
 #include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
@@ -65,16 +82,29 @@ const char* OutcomeName(EOutcome outcome)
     return "?";
 }
 
-// A row that makes no result on some scans: the scans (none named: every scan), what it does
-// there and why.
-struct NoResult {
+// What a row may do on any scan besides a result, and why.
+struct RowRule {
     int id;
-    std::vector<std::string> scans;
-    EOutcome outcome;
+    std::vector<EOutcome> sound;
     const char* reason;
 };
 
-const std::vector<std::string> kEvery;
+// The exact outcome of a row on a shared scan, the scan named by the hash of its file's bytes.
+struct Pin {
+    int id;
+    std::vector<uint64_t> scans;
+    EOutcome outcome;
+};
+
+// The shared scans by content (the 64-bit FNV-1a of the file's bytes).
+constexpr uint64_t kUpperIos100kStl = 0x840894ef3344f5ddull; // upper_ios_100k.stl
+constexpr uint64_t kLowerFull16kStl = 0xe5fd5592858e2b57ull; // lower_full_16k.stl
+constexpr uint64_t kUpperIos100kPly = 0xfeebf3e9765d47d1ull; // upper_ios_100k.ply
+constexpr uint64_t kUpperGap16kPly = 0xf73c6172eef8c859ull; // upper_gap_16k.ply
+constexpr uint64_t kUpperGap16kAsciiStl = 0x790a8500aca5f77eull; // upper_gap_16k_ascii.stl
+constexpr uint64_t kUpper16kBPly = 0x77fe4f2930ccb7e9ull; // upper_16k_b.ply
+constexpr uint64_t kLowerFull16kPly = 0xb682aed291c62e01ull; // lower_full_16k.ply
+constexpr uint64_t kArch12kObj = 0xd7f7cada59846586ull; // arch_12k.obj
 
 // The reasons several rows share.
 constexpr const char* kCt = "works on CT image stacks and volumes; a scan holds none, so the row passes over it";
@@ -89,6 +119,9 @@ constexpr const char* kScanViews =
     "works on the scan module's views (the point lists of one scanner session); imported copies of a jaw are none";
 constexpr const char* kCoping =
     "works on the copings, elements and connectors the coping rows make; a scan and its copy are none of them";
+constexpr const char* kCopingArea =
+    "finds the reduction area of a prepared tooth (or offsets the pontic of a coping); a whole jaw is neither, and "
+    "the row refuses it";
 constexpr const char* kConnector = "works on a connector mesh made by the connector rows (its meridians); a scan is none";
 constexpr const char* kJawAlign =
     "works on the jaw-alignment module's part and buccal scans with their feature points; a jaw and its copy are none";
@@ -109,147 +142,309 @@ constexpr const char* kStump33461 =
 constexpr const char* k32878 =
     "fits a smoothing spline through the points in list order; a jaw's vertices in file order jump across the jaw, "
     "no smooth curve follows them within the tolerance, and the weight search drives the weight towards 0: on these "
-    "two lists it reaches 0 in single precision, where the system is singular, and the failed fit adds nothing and "
-    "shows nothing";
+    "two lists it reaches 0 in single precision, where the system is singular, and the failed fit says so";
 
-const std::vector<NoResult> kNoResult = {
-    {32859, kEvery, EOutcome::kNothing, kPointRefs},
-    {32861, kEvery, EOutcome::kNothing, kPointRefs},
-    {32872, kEvery, EOutcome::kMessage, kPointRefs},
-    {32878, {"lower_full_16k.stl", "upper_gap_16k_ascii.stl"}, EOutcome::kNothing, k32878},
-    {32879, kEvery, EOutcome::kNothing, kCt},
-    {32880, kEvery, EOutcome::kNothing, kCt},
-    {32886, kEvery, EOutcome::kNothing, "meshes indexed point clouds (point references with normals); a point list or mesh is passed over"},
-    {32895, kEvery, EOutcome::kNothing, kPointRefs},
-    {32897, kEvery, EOutcome::kNothing, kPointRefs},
-    {32919, kEvery, EOutcome::kWaits, kTool},
-    {32935, kEvery, EOutcome::kNothing, "meshes the slices of one stump scanned slice by slice; a jaw scan holds no slices"},
-    {32959, kEvery, EOutcome::kNothing, "shows the curvature plot of the object in a window of its own and changes no object"},
-    {32960, kEvery, EOutcome::kMessage, kPointRefs},
-    {32961, kEvery, EOutcome::kMessage, kPointRefs},
-    {32964, kEvery, EOutcome::kWaits, kTool},
-    {32969, kEvery, EOutcome::kMessage, kPointRefs},
-    {32973, kEvery, EOutcome::kMessage, "a quadric fit of a point list always reports failure, so every point list gets its error text"},
-    {32982, kEvery, EOutcome::kNothing, kCt},
-    {32983, kEvery, EOutcome::kNothing, kCt},
-    {32984, kEvery, EOutcome::kNothing, kCt},
-    {32989, kEvery, EOutcome::kWaits, kTool},
-    {33074, kEvery, EOutcome::kNothing, "needs two meshes in its first selection; the sweep selects one"},
-    {33101, kEvery, EOutcome::kWaits, kTool},
-    {33103, kEvery, EOutcome::kWaits, kTool},
-    {33105, kEvery, EOutcome::kMessage, "meshes point lists that carry a pixel array (a range image); vertices read from a mesh file have none"},
-    {33106, kEvery, EOutcome::kMessage, "preprocesses point lists that carry a pixel array; vertices read from a mesh file have none"},
-    {33118, kEvery, EOutcome::kWaits, kTool},
-    {33119, kEvery, EOutcome::kWaits, kTool},
-    {33127, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
-    {33127, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
-    {33127, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
-    {33132, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlay},
-    {33132, {"lower_full_16k.stl"}, EOutcome::kWaits, kInlay},
-    {33142, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
-    {33142, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
-    {33142, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
-    {33145, kEvery, EOutcome::kNothing, kScanViews},
-    {33146, kEvery, EOutcome::kMessage, kScanViews},
-    {33148, kEvery, EOutcome::kWaits, kTool},
-    {33150, kEvery, EOutcome::kMessage, kScanViews},
-    {33153, kEvery, EOutcome::kMessage, kScanViews},
-    {33154, kEvery, EOutcome::kNothing, kScanViews},
-    {33155, kEvery, EOutcome::kWaits, kTool},
-    {33162, kEvery, EOutcome::kNothing, kScanViews},
-    {33165, kEvery, EOutcome::kMessage, kScanViews},
-    {33166, kEvery, EOutcome::kMessage, kScanViews},
-    {33172, kEvery, EOutcome::kNothing, kCt},
-    {33174, kEvery, EOutcome::kWaits, kTool},
-    {33175, kEvery, EOutcome::kMessage, kScanViews},
-    {33177, kEvery, EOutcome::kMessage, kScanViews},
-    {33178, kEvery, EOutcome::kMessage, kScanViews},
-    {33188, kEvery, EOutcome::kMessage, "needs a calibrated rotation scanner and the resolution of the Dravin settings; a fresh profile has neither"},
-    {33189, kEvery, EOutcome::kWaits, kTool},
-    {33190, kEvery, EOutcome::kMessage, "registers onto the module's reference model file, which a fresh profile does not name"},
-    {33197, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlayAxis},
-    {33198, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlayAxis},
-    {33199, kEvery, EOutcome::kWaits, kTool},
-    {33200, kEvery, EOutcome::kWaits, kTool},
-    {33201, kEvery, EOutcome::kNothing, kInlay},
-    {33202, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply"}, EOutcome::kMessage, kInlay},
-    {33202, {"arch_12k.obj"}, EOutcome::kWaits, kInlay},
-    {33207, kEvery, EOutcome::kNothing, kCt},
-    {33208, kEvery, EOutcome::kMessage, kInlay},
-    {33209, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply"}, EOutcome::kMessage, kInlay},
-    {33209, {"arch_12k.obj"}, EOutcome::kWaits, kInlay},
-    {33213, kEvery, EOutcome::kMessage, kScanViews},
-    {33227, kEvery, EOutcome::kNothing, kCt},
-    {33230, kEvery, EOutcome::kNothing, kCt},
-    {33234, kEvery, EOutcome::kNothing, kScanViews},
-    {33235, kEvery, EOutcome::kMessage, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
-    {33236, kEvery, EOutcome::kMessage, kScanViews},
-    {33243, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
-    {33243, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
-    {33243, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
-    {33244, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kStump},
-    {33244, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply"}, EOutcome::kWaits, kStump},
-    {33287, kEvery, EOutcome::kNothing, "stores feature points picked on the meshes; the vertex list is no set of feature points for them"},
-    {33314, kEvery, EOutcome::kWaits, kTool},
-    {33321, kEvery, EOutcome::kNothing, "meshes between two polylines; the sweep selects one"},
-    {33323, kEvery, EOutcome::kNothing, kCt},
-    {33337, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kLines},
-    {33340, kEvery, EOutcome::kMessage, "meshes planar polygons; a jaw's vertex list is no planar polygon"},
-    {33341, kEvery, EOutcome::kMessage, "compares a wax-up surface with a stump; two copies of a jaw are neither"},
-    {33351, kEvery, EOutcome::kMessage, kScanViews},
-    {33355, kEvery, EOutcome::kMessage, "exports the shape of a coping made by the coping rows, with its border; a scan has no shape border"},
-    {33358, kEvery, EOutcome::kMessage, "meshes the shape grids of the coping rows; a scan is none"},
-    {33371, kEvery, EOutcome::kMessage, "closes each stump's opening by one best-weight triangulation; a piece cut out of a jaw scan has an opening of hundreds of edges, which it does not close"},
-    {33375, kEvery, EOutcome::kWaits, kTool},
-    {33376, kEvery, EOutcome::kWaits, kTool},
-    {33377, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kNothing, kCoping},
-    {33377, {"lower_full_16k.stl", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply"}, EOutcome::kWaits, kCoping},
-    {33378, kEvery, EOutcome::kWaits, kTool},
-    {33388, kEvery, EOutcome::kMessage, kCoping},
-    {33389, kEvery, EOutcome::kMessage, kCoping},
-    {33396, kEvery, EOutcome::kWaits, kTool},
-    {33402, kEvery, EOutcome::kNothing, "preprocesses in-ear scans of the in-ear module; a jaw scan is passed over"},
-    {33409, kEvery, EOutcome::kMessage, kJawAlign},
-    {33410, kEvery, EOutcome::kMessage, kJawAlign},
-    {33412, kEvery, EOutcome::kNothing, kJawAlign},
-    {33417, kEvery, EOutcome::kWaits, kTool},
-    {33419, kEvery, EOutcome::kNothing, kJawAlign},
-    {33420, kEvery, EOutcome::kNothing, kJawAlign},
-    {33425, kEvery, EOutcome::kNothing, kJawAlign},
-    {33428, kEvery, EOutcome::kNothing, kJawAlign},
-    {33430, kEvery, EOutcome::kMessage, kJawAlign},
-    {33444, kEvery, EOutcome::kMessage, "removes from a mesh the triangles near a second one; the copy of the scan lies on it, so nothing would be left"},
-    {33460, kEvery, EOutcome::kWaits, kTool},
-    {33461, {"lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kStump33461},
-    {33468, kEvery, EOutcome::kNothing, kCoping},
-    {33470, kEvery, EOutcome::kMessage, kCoping},
-    {33472, {"lower_full_16k.stl", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, "shows the count of self intersections; only when there are some does it add their points (\"SI points\")"},
-    {33473, kEvery, EOutcome::kNothing, "needs two objects in its first selection; the sweep selects one"},
-    {33502, kEvery, EOutcome::kMessage, kCoping},
-    {33505, kEvery, EOutcome::kMessage, "intersects two meshes into a curve; the scan and its identical copy meet everywhere, which is no curve"},
-    {33509, kEvery, EOutcome::kMessage, kConnector},
-    {33512, kEvery, EOutcome::kNothing, kConnector},
-    {33514, kEvery, EOutcome::kMessage, kConnector},
-    {33519, kEvery, EOutcome::kNothing, kCoping},
-    {33520, kEvery, EOutcome::kNothing, kCoping},
-    {33521, kEvery, EOutcome::kNothing, kCoping},
-    {33526, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply"}, EOutcome::kMessage, "refills the self-intersecting areas of a mesh: a scan without any comes back as its copy, but these three scans intersect themselves (Check Intersections: 52, 54 and 33) and some intersections remain after the smoothing, the cut-out and the refill, which the row reports as its failure"},
-    {33531, kEvery, EOutcome::kNothing, kCoping},
-    {33535, kEvery, EOutcome::kNothing, kCoping},
-    {33536, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "arch_12k.obj"}, EOutcome::kNothing, "connects a polyline to the mesh where the polyline ends on its border; the sweep's line of vertices ends on a border on some scans only"},
-    {33560, kEvery, EOutcome::kMessage, "its filters need the point normals of a scanner's views where they are chosen; the vertex list has none"},
-    {33566, kEvery, EOutcome::kWaits, kTool},
-    {33604, kEvery, EOutcome::kMessage, "meshes a point list by local Delaunay triangulation; a sparse list of every n-th vertex of a jaw is no sampling it meshes"},
+const std::vector<RowRule> kRules = {
+    {32859, {EOutcome::kNothing}, kPointRefs},
+    {32861, {EOutcome::kNothing}, kPointRefs},
+    {32867, {EOutcome::kResult, EOutcome::kMessage}, "fits an ellipse to the list; where its points lie on no ellipse (a surface other than a jaw) the fit fails and says so"},
+    {32872, {EOutcome::kMessage}, kPointRefs},
+    {32878, {EOutcome::kResult, EOutcome::kMessage}, k32878},
+    {32879, {EOutcome::kNothing}, kCt},
+    {32880, {EOutcome::kNothing}, kCt},
+    {32886, {EOutcome::kNothing}, "meshes indexed point clouds (point references with normals); a point list or mesh is passed over"},
+    {32895, {EOutcome::kNothing}, kPointRefs},
+    {32897, {EOutcome::kNothing}, kPointRefs},
+    {32919, {EOutcome::kWaits}, kTool},
+    {32924, {EOutcome::kResult, EOutcome::kMessage}, "fits a cone to the list; where no cone fits its points the fit fails and says so"},
+    {32935, {EOutcome::kNothing}, "meshes the slices of one stump scanned slice by slice; a jaw scan holds no slices"},
+    {32959, {EOutcome::kNothing}, "shows the curvature plot of the object in a window of its own and changes no object"},
+    {32960, {EOutcome::kMessage}, kPointRefs},
+    {32961, {EOutcome::kMessage}, kPointRefs},
+    {32964, {EOutcome::kWaits}, kTool},
+    {32969, {EOutcome::kMessage}, kPointRefs},
+    {32973, {EOutcome::kMessage}, "a quadric fit of a point list always reports failure, so every point list gets its error text"},
+    {32982, {EOutcome::kNothing}, kCt},
+    {32983, {EOutcome::kNothing}, kCt},
+    {32984, {EOutcome::kNothing}, kCt},
+    {32989, {EOutcome::kWaits}, kTool},
+    {33074, {EOutcome::kNothing}, "needs two meshes in its first selection; the sweep selects one"},
+    {33101, {EOutcome::kWaits}, kTool},
+    {33103, {EOutcome::kWaits}, kTool},
+    {33105, {EOutcome::kMessage}, "meshes point lists that carry a pixel array (a range image); vertices read from a mesh file have none"},
+    {33106, {EOutcome::kMessage}, "preprocesses point lists that carry a pixel array; vertices read from a mesh file have none"},
+    {33118, {EOutcome::kWaits}, kTool},
+    {33119, {EOutcome::kWaits}, kTool},
+    {33127, {EOutcome::kNothing, EOutcome::kMessage, EOutcome::kWaits}, kStump},
+    {33132, {EOutcome::kMessage, EOutcome::kWaits}, kInlay},
+    {33142, {EOutcome::kNothing, EOutcome::kMessage, EOutcome::kWaits}, kStump},
+    {33145, {EOutcome::kNothing}, kScanViews},
+    {33146, {EOutcome::kMessage}, kScanViews},
+    {33148, {EOutcome::kWaits}, kTool},
+    {33150, {EOutcome::kMessage}, kScanViews},
+    {33152, {EOutcome::kResult, EOutcome::kMessage}, "adds the border of each hole of a mesh; a closed mesh has none, which the row says"},
+    {33153, {EOutcome::kMessage, EOutcome::kResult}, kScanViews},
+    {33154, {EOutcome::kNothing}, kScanViews},
+    {33155, {EOutcome::kWaits}, kTool},
+    {33162, {EOutcome::kNothing}, kScanViews},
+    {33165, {EOutcome::kMessage}, kScanViews},
+    {33166, {EOutcome::kMessage}, kScanViews},
+    {33169, {EOutcome::kResult, EOutcome::kMessage}, "clips a mesh at the scanner table, the plane z = CylBottom (0 in a fresh profile); a jaw lying wholly above it has nothing to clip, which the row says"},
+    {33172, {EOutcome::kNothing}, kCt},
+    {33174, {EOutcome::kWaits}, kTool},
+    {33175, {EOutcome::kMessage}, kScanViews},
+    {33177, {EOutcome::kMessage}, kScanViews},
+    {33178, {EOutcome::kMessage}, kScanViews},
+    {33179, {EOutcome::kResult, EOutcome::kMessage}, "keeps the largest part of a point list; a list that is one part is left as it is, which the row says"},
+    {33188, {EOutcome::kMessage}, "needs a calibrated rotation scanner and the resolution of the Dravin settings; a fresh profile has neither"},
+    {33189, {EOutcome::kWaits}, kTool},
+    {33190, {EOutcome::kMessage}, "registers onto the module's reference model file, which a fresh profile does not name"},
+    {33197, {EOutcome::kResult, EOutcome::kMessage}, kInlayAxis},
+    {33198, {EOutcome::kResult, EOutcome::kMessage}, kInlayAxis},
+    {33199, {EOutcome::kWaits, EOutcome::kMessage}, kTool},
+    {33200, {EOutcome::kWaits, EOutcome::kMessage}, kTool},
+    {33201, {EOutcome::kNothing, EOutcome::kMessage}, kInlay},
+    {33202, {EOutcome::kMessage, EOutcome::kWaits}, kInlay},
+    {33204, {EOutcome::kResult, EOutcome::kMessage}, "meshes the list by interpolation; a list its meshing cannot take is refused with the error"},
+    {33207, {EOutcome::kNothing}, kCt},
+    {33208, {EOutcome::kMessage}, kInlay},
+    {33209, {EOutcome::kMessage, EOutcome::kWaits}, kInlay},
+    {33213, {EOutcome::kMessage}, kScanViews},
+    {33223, {EOutcome::kResult, EOutcome::kMessage}, "finds the border of the mesh; a closed surface has none, which the row says"},
+    {33227, {EOutcome::kNothing}, kCt},
+    {33230, {EOutcome::kNothing}, kCt},
+    {33234, {EOutcome::kNothing}, kScanViews},
+    {33235, {EOutcome::kMessage}, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
+    {33236, {EOutcome::kMessage}, kScanViews},
+    {33243, {EOutcome::kNothing, EOutcome::kMessage, EOutcome::kWaits}, kStump},
+    {33244, {EOutcome::kMessage, EOutcome::kWaits}, kStump},
+    {33267, {EOutcome::kResult, EOutcome::kMessage}, "fits a minmax cone to the list; where the fit does not converge it says so"},
+    {33276, {EOutcome::kResult, EOutcome::kMessage}, "meshes the list; a list its meshing cannot take is refused with the error"},
+    {33287, {EOutcome::kNothing}, "stores feature points picked on the meshes; the vertex list is no set of feature points for them"},
+    {33314, {EOutcome::kWaits}, kTool},
+    {33321, {EOutcome::kNothing}, "meshes between two polylines; the sweep selects one"},
+    {33323, {EOutcome::kNothing}, kCt},
+    {33337, {EOutcome::kResult, EOutcome::kMessage}, kLines},
+    {33340, {EOutcome::kMessage}, "meshes planar polygons; a jaw's vertex list is no planar polygon"},
+    {33341, {EOutcome::kMessage}, "compares a wax-up surface with a stump; two copies of a jaw are neither"},
+    {33351, {EOutcome::kMessage}, kScanViews},
+    {33355, {EOutcome::kMessage}, "exports the shape of a coping made by the coping rows, with its border; a scan has no shape border"},
+    {33358, {EOutcome::kMessage}, "meshes the shape grids of the coping rows; a scan is none"},
+    {33363, {EOutcome::kResult, EOutcome::kMessage}, "offsets a coping; a surface the offset cannot take is refused with the error"},
+    {33364, {EOutcome::kResult, EOutcome::kMessage}, "offsets a coping to check it; a surface the offset cannot take is refused with the error"},
+    {33365, {EOutcome::kResult, EOutcome::kMessage}, "keeps the large parts of a point list (the largest always); where every vertex of the list lies within three point distances of another, the list is one part and the row says it removes nothing"},
+    {33371, {EOutcome::kMessage}, "closes each stump's opening by one best-weight triangulation; a piece cut out of a jaw scan has an opening of hundreds of edges, which it does not close"},
+    {33375, {EOutcome::kWaits}, kTool},
+    {33376, {EOutcome::kWaits}, kTool},
+    {33377, {EOutcome::kNothing, EOutcome::kWaits}, kCoping},
+    {33378, {EOutcome::kWaits}, kTool},
+    {33382, {EOutcome::kMessage, EOutcome::kResult}, kCopingArea},
+    {33385, {EOutcome::kMessage}, kCopingArea},
+    {33386, {EOutcome::kMessage}, kCopingArea},
+    {33387, {EOutcome::kMessage}, kCopingArea},
+    {33388, {EOutcome::kMessage}, kCoping},
+    {33389, {EOutcome::kMessage}, kCoping},
+    {33390, {EOutcome::kMessage}, kCopingArea},
+    {33396, {EOutcome::kWaits}, kTool},
+    {33402, {EOutcome::kNothing}, "preprocesses in-ear scans of the in-ear module; a jaw scan is passed over"},
+    {33409, {EOutcome::kMessage}, kJawAlign},
+    {33410, {EOutcome::kMessage}, kJawAlign},
+    {33412, {EOutcome::kNothing}, kJawAlign},
+    {33417, {EOutcome::kWaits}, kTool},
+    {33419, {EOutcome::kNothing}, kJawAlign},
+    {33420, {EOutcome::kNothing}, kJawAlign},
+    {33421, {EOutcome::kNothing}, kJawAlign},
+    {33425, {EOutcome::kNothing}, kJawAlign},
+    {33428, {EOutcome::kNothing}, kJawAlign},
+    {33430, {EOutcome::kMessage}, kJawAlign},
+    {33444, {EOutcome::kMessage}, "removes from a mesh the triangles near a second one; the copy of the scan lies on it, so nothing would be left"},
+    {33460, {EOutcome::kWaits}, kTool},
+    {33461, {EOutcome::kResult, EOutcome::kMessage}, kStump33461},
+    {33468, {EOutcome::kNothing}, kCoping},
+    {33470, {EOutcome::kMessage, EOutcome::kResult}, kCoping},
+    {33472, {EOutcome::kResult, EOutcome::kMessage}, "shows the count of self intersections; only when there are some does it add their points (\"SI points\")"},
+    {33473, {EOutcome::kNothing}, "needs two objects in its first selection; the sweep selects one"},
+    {33502, {EOutcome::kMessage}, kCoping},
+    {33505, {EOutcome::kMessage, EOutcome::kResult}, "intersects two meshes into a curve; the scan and its identical copy meet everywhere, which is no curve"},
+    {33509, {EOutcome::kMessage}, kConnector},
+    {33512, {EOutcome::kNothing}, kConnector},
+    {33514, {EOutcome::kMessage}, kConnector},
+    {33519, {EOutcome::kNothing, EOutcome::kResult}, kCoping},
+    {33520, {EOutcome::kNothing}, kCoping},
+    {33521, {EOutcome::kNothing}, kCoping},
+    {33526, {EOutcome::kResult, EOutcome::kMessage}, "refills the self-intersecting areas of a mesh: a scan without any comes back as its copy, but these three scans intersect themselves (Check Intersections: 52, 54 and 33) and some intersections remain after the smoothing, the cut-out and the refill, which the row reports as its failure"},
+    {33527, {EOutcome::kResult, EOutcome::kMessage}, "repairs the self-intersections of a mesh; a scan that crosses itself nowhere comes back unchanged, which the row says"},
+    {33531, {EOutcome::kNothing}, kCoping},
+    {33535, {EOutcome::kNothing}, kCoping},
+    {33536, {EOutcome::kResult, EOutcome::kNothing}, "connects a polyline to the mesh where the polyline ends on its border; the sweep's line of vertices ends on a border on some scans only"},
+    {33560, {EOutcome::kMessage, EOutcome::kResult}, "its filters need the point normals of a scanner's views where they are chosen; the vertex list has none"},
+    {33566, {EOutcome::kWaits}, kTool},
+    {33577, {EOutcome::kResult, EOutcome::kMessage}, "adds scan normals; a surface whose normals it cannot add is refused with the error"},
+    {33604, {EOutcome::kMessage}, "meshes a point list by local Delaunay triangulation; a sparse list of every n-th vertex of a jaw is no sampling it meshes"},
 };
 
-// What the row must do on the scan, and why when it is no result.
-const NoResult* Expected(int id, const std::string& file)
+// The rows with more than one sound outcome, on each shared scan.
+const std::vector<Pin> kPins = {
+    {32867, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {32878, {kLowerFull16kStl, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {32878, {kUpperIos100kStl, kUpperIos100kPly, kUpperGap16kPly, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {32924, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33127, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
+    {33127, {kUpperGap16kPly, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {33127, {kUpper16kBPly}, EOutcome::kWaits},
+    {33132, {kUpperIos100kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33132, {kLowerFull16kStl}, EOutcome::kWaits},
+    {33142, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
+    {33142, {kUpperGap16kPly, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {33142, {kUpper16kBPly}, EOutcome::kWaits},
+    {33152, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33153, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33169, {kUpperIos100kStl, kUpperIos100kPly}, EOutcome::kMessage},
+    {33169, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33179, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33197, {kUpperIos100kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kArch12kObj}, EOutcome::kMessage},
+    {33197, {kLowerFull16kStl, kLowerFull16kPly}, EOutcome::kResult},
+    {33198, {kUpperIos100kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kArch12kObj}, EOutcome::kMessage},
+    {33198, {kLowerFull16kStl, kLowerFull16kPly}, EOutcome::kResult},
+    {33199, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kWaits},
+    {33200, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kWaits},
+    {33201, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
+    {33202, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly}, EOutcome::kMessage},
+    {33202, {kArch12kObj}, EOutcome::kWaits},
+    {33204, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33209, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly}, EOutcome::kMessage},
+    {33209, {kArch12kObj}, EOutcome::kWaits},
+    {33223, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33243, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
+    {33243, {kUpperGap16kPly, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {33243, {kUpper16kBPly}, EOutcome::kWaits},
+    {33244, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33244, {kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly}, EOutcome::kWaits},
+    {33267, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33276, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33337, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33337, {kUpper16kBPly}, EOutcome::kResult},
+    {33363, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33364, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33365, {kLowerFull16kStl, kUpper16kBPly, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {33365, {kUpperIos100kStl, kUpperIos100kPly, kUpperGap16kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33377, {kUpperIos100kStl, kUpperIos100kPly, kUpper16kBPly, kArch12kObj}, EOutcome::kNothing},
+    {33377, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly}, EOutcome::kWaits},
+    {33382, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33461, {kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33461, {kUpperIos100kStl, kUpper16kBPly}, EOutcome::kResult},
+    {33470, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33472, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33472, {kUpperIos100kStl, kUpperIos100kPly, kUpper16kBPly}, EOutcome::kResult},
+    {33505, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33519, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
+    {33526, {kUpperIos100kStl, kUpperIos100kPly, kUpper16kBPly}, EOutcome::kMessage},
+    {33526, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+    {33527, {kUpperIos100kStl, kUpperIos100kPly, kUpper16kBPly}, EOutcome::kResult},
+    {33527, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33536, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kArch12kObj}, EOutcome::kNothing},
+    {33536, {kUpper16kBPly, kLowerFull16kPly}, EOutcome::kResult},
+    {33560, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33577, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
+};
+
+// Faults the general rule finds that are not mended yet, each with what the row does. The sweep
+// prints each one it meets ("[ open     ]") and does not fail on it; every other row is held to
+// the rule. The list only shrinks.
+enum class EFault { kSilence, kEqualResult };
+struct OpenFault {
+    int id;
+    EFault fault;
+    const char* what;
+};
+constexpr const char* kSilent = "ends without a change and without a word on a selection the user can make";
+const std::vector<OpenFault> kOpenFaults = {
+    {32962, EFault::kSilence, kSilent},
+    {33295, EFault::kSilence, kSilent},
+    {33314, EFault::kSilence, kSilent},
+    {32935, EFault::kSilence, kSilent},
+    {33127, EFault::kSilence, kSilent},
+    {33142, EFault::kSilence, kSilent},
+    {33145, EFault::kSilence, kSilent},
+    {33154, EFault::kSilence, kSilent},
+    {33162, EFault::kSilence, kSilent},
+    {33201, EFault::kSilence, kSilent},
+    {33234, EFault::kSilence, kSilent},
+    {33243, EFault::kSilence, kSilent},
+    {33287, EFault::kSilence, kSilent},
+    {33323, EFault::kSilence, kSilent},
+    {33377, EFault::kSilence, kSilent},
+    {33402, EFault::kSilence, kSilent},
+    {33412, EFault::kSilence, kSilent},
+    {33419, EFault::kSilence, kSilent},
+    {33420, EFault::kSilence, kSilent},
+    {33421, EFault::kSilence, kSilent},
+    {33425, EFault::kSilence, kSilent},
+    {33428, EFault::kSilence, kSilent},
+    {33468, EFault::kSilence, kSilent},
+    {33512, EFault::kSilence, kSilent},
+    {33519, EFault::kSilence, kSilent},
+    {33520, EFault::kSilence, kSilent},
+    {33521, EFault::kSilence, kSilent},
+    {33531, EFault::kSilence, kSilent},
+    {33535, EFault::kSilence, kSilent},
+    {33536, EFault::kSilence, kSilent},
+    {33398, EFault::kEqualResult, "Smooth (offset coping) gives back a mesh equal to the one it replaced on some scans"},
+    {33403, EFault::kEqualResult, "Align moves the scan onto its identical copy by the identity and stores the unmoved copy"},
+    {33526, EFault::kEqualResult, "the intersection refill of a scan without self-intersections comes back as an equal copy"},
+    {33559, EFault::kEqualResult, "Merge Objects of a single point list gives an equal list in place of it"},
+    {33563, EFault::kEqualResult, "Fill Holes of a scan whose holes it does not fill gives an equal copy in place of it"},
+};
+
+bool IsOpenFault(int id, EFault fault)
 {
-    for (const NoResult& entry : kNoResult)
-        if (entry.id == id &&
-            (entry.scans.empty() || std::find(entry.scans.begin(), entry.scans.end(), file) != entry.scans.end()))
-            return &entry;
+    for (const OpenFault& open : kOpenFaults)
+        if (open.id == id && open.fault == fault) {
+            std::cout << "[ open     ] " << id << ": " << open.what << std::endl;
+            return true;
+        }
+    return false;
+}
+
+const RowRule* RuleOf(int id)
+{
+    for (const RowRule& rule : kRules)
+        if (rule.id == id)
+            return &rule;
     return nullptr;
+}
+
+// The exact outcome pinned for the row on the scan of that content; null on any other scan.
+const Pin* PinOf(int id, uint64_t scan)
+{
+    for (const Pin& pin : kPins)
+        if (pin.id == id && std::find(pin.scans.begin(), pin.scans.end(), scan) != pin.scans.end())
+            return &pin;
+    return nullptr;
+}
+
+// The hash of the file's bytes (each file read once per process).
+uint64_t FileHash(const std::string& path)
+{
+    static std::map<std::string, uint64_t> hashes;
+    auto found = hashes.find(path);
+    if (found != hashes.end())
+        return found->second;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CFnv1a hash;
+    hash.Add(bytes.data(), bytes.size());
+    return hashes[path] = hash.Value();
+}
+
+// A run may take at most this much memory (the process's peak resident size).
+constexpr long kMemoryBoundKiB = 4L * 1024 * 1024;
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 struct ScanRun {
@@ -347,22 +542,55 @@ protected:
         Doc().AddObject(nullptr, piece, 0);
         return piece;
     }
-    // Each object with its point and triangle counts, in a fixed order.
+    // Each object with its kind, point and triangle counts and a hash of its points' positions
+    // (and a point list's normals) and its triangles' corners, in a fixed order.
     struct Held {
         CQNLObject* object;
+        int type;
         int points;
         int triangles;
-        bool operator==(const Held&) const = default;
+        uint64_t content;
+        uint64_t normals;
+        bool operator==(const Held& o) const
+        {
+            return object == o.object && type == o.type && points == o.points && triangles == o.triangles &&
+                   content == o.content;
+        }
     };
+    static Held HeldOf(CQNLObject* o)
+    {
+        Held held{o, o->GetType(), 0, 0, 0, 0};
+        CFnv1a content, normals;
+        const auto hashPoints = [&content](const std::vector<CQNLPt>& points) {
+            for (const CQNLPt& p : points)
+                for (float c : {p.x, p.y, p.z})
+                    content.AddValue(c);
+        };
+        if (auto* list = dynamic_cast<CObjPtCloud*>(o)) {
+            held.points = list->GetNumPoints();
+            hashPoints(list->m_Points);
+            // A point list's normals are its own data (a mesh's follow from its triangles), but
+            // several rows estimate them into their input as a cache: they tell a result from its
+            // input, not a change in place.
+            for (const CQNLPt& p : list->m_Points)
+                for (float c : {p.nx, p.ny, p.nz})
+                    normals.AddValue(c);
+        } else if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
+            held.points = mesh->GetNumPoints();
+            held.triangles = mesh->GetNumTriangles();
+            hashPoints(mesh->m_Points);
+            for (const CQNLMeshTri& t : mesh->m_Triangles)
+                content.Add(t.v, sizeof t.v);
+        }
+        held.content = content.Value();
+        held.normals = normals.Value();
+        return held;
+    }
     std::vector<Held> Holding()
     {
         std::vector<Held> held;
-        for (CQNLObject* o : Objects()) {
-            auto* list = dynamic_cast<CObjPtCloud*>(o);
-            auto* mesh = dynamic_cast<CObjTriMesh*>(o);
-            held.push_back({o, list ? list->GetNumPoints() : mesh ? mesh->GetNumPoints() : 0,
-                            mesh ? mesh->GetNumTriangles() : 0});
-        }
+        for (CQNLObject* o : Objects())
+            held.push_back(HeldOf(o));
         std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.object < b.object; });
         return held;
     }
@@ -387,6 +615,15 @@ protected:
 
 } // namespace
 
+// The user reaches the row with the selection: its stage 1 offers the object's kind, and it has
+// the objects it asks for. Elsewhere the sweep puts the row on a selection the road does not
+// offer, where passing over it is sound.
+bool Reachable(const CQNLCommandRowData& data, const CQNLObject& first)
+{
+    const std::vector<int>& kinds = data.stage1Types;
+    return !data.needsTwo && (kinds.empty() || std::find(kinds.begin(), kinds.end(), first.GetType()) != kinds.end());
+}
+
 TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
 {
     QNL_REQUIRE_SHARED_DATA();
@@ -394,6 +631,10 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
     const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(run.id);
     if (!data || !data->operation.call)
         GTEST_SKIP() << QnlCommandEntryText(run.id) << " is not built";
+    const uint64_t scanHash = FileHash(SharedDataPath(std::string("dental/") + run.file));
+    const RowRule* rule = RuleOf(run.id);
+    const std::vector<EOutcome> sound = rule ? rule->sound : std::vector<EOutcome>{EOutcome::kResult};
+    const Pin* pin = PinOf(run.id, scanHash);
     // A tool dialog asks no keep box: it is opened once.
     const bool tool = data->shape == EQnlRowShape::kToolDialog;
     for (int keep : tool || !run.bothBoxes ? std::vector<int>{1} : std::vector<int>{1, 0}) {
@@ -404,7 +645,7 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         CObjTriMesh* scan = AddScan(run.file, "Scan");
         AddScan(run.file, "Copy");
         // A short line first, so that the later stages asking for a curve take it.
-        AddVertices(*scan, "Line", scan->m_Points.size() / 40);
+        AddVertices(*scan, "Line", std::max<size_t>(1, scan->m_Points.size() / 40));
         const size_t step = std::max<size_t>(1, scan->m_Points.size() / 3000);
         CObjPtCloud* points = AddVertices(*scan, "Points", step);
         AddVertices(*scan, "Other Points", step + 1);
@@ -415,8 +656,8 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         CQNLObject* first = onList ? static_cast<CQNLObject*>(points) : scan;
         if (OnStump(run.id))
             first = AddPiece(*scan, "Stump", 4.0f);
+        const bool reachable = Reachable(*data, *first);
         const std::vector<Held> before = Holding();
-        const unsigned step0 = Doc().m_Undo.GetStepSerial();
         const size_t messages0 = HeadlessUI().m_Messages.size();
         const int modeless0 = HeadlessDialogs().m_nOpenModeless;
         AnswerEveryDialog(keep);
@@ -429,33 +670,81 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
             }
         EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
         HeadlessDialogs().m_ModalScript.clear();
-        const std::vector<CQNLObject*> after = Objects();
-        if (keep) {
-            const bool changed = Doc().m_Undo.GetStepSerial() != step0 || Holding() != before;
-            const std::vector<std::string>& shown = HeadlessUI().m_Messages;
-            const std::string message = shown.size() > messages0 ? shown.back() : "";
-            const EOutcome outcome = changed                                        ? EOutcome::kResult
-                                     : !message.empty()                             ? EOutcome::kMessage
-                                     : HeadlessDialogs().m_nOpenModeless > modeless0 ? EOutcome::kWaits
-                                                                                    : EOutcome::kNothing;
+        EXPECT_LE(PeakResidentKiB(), kMemoryBoundKiB) << "the run stays within the memory bound";
+
+        // What changed: objects added, objects gone, objects changed in place.
+        const std::vector<Held> now = Holding();
+        const auto heldIn = [](const std::vector<Held>& list, const CQNLObject* o) {
+            return std::find_if(list.begin(), list.end(), [o](const Held& h) { return h.object == o; });
+        };
+        std::vector<Held> added, changedInPlace;
+        for (const Held& h : now) {
+            const auto old = heldIn(before, h.object);
+            if (old == before.end())
+                added.push_back(h);
+            else if (!(*old == h))
+                changedInPlace.push_back(h);
+        }
+        const bool gone = std::any_of(before.begin(), before.end(),
+                                      [&](const Held& h) { return heldIn(now, h.object) == now.end(); });
+        std::string undoName;
+        const bool undoHolds = Doc().m_Undo.GetMenuName(undoName) == 1;
+        const bool changed = !added.empty() || !changedInPlace.empty() || gone;
+        const std::vector<std::string>& shown = HeadlessUI().m_Messages;
+        const std::string message = shown.size() > messages0 ? shown.back() : "";
+        const EOutcome outcome = changed                                        ? EOutcome::kResult
+                                 : !message.empty()                             ? EOutcome::kMessage
+                                 : HeadlessDialogs().m_nOpenModeless > modeless0 ? EOutcome::kWaits
+                                                                                : EOutcome::kNothing;
+        const std::string what = QnlCommandEntryText(run.id) + " on " + run.file +
+                                 (message.empty() ? "" : ": " + message);
+        if (keep)
             std::cout << "[ outcome  ] " << run.id << " " << run.file << " " << OutcomeName(outcome)
                       << (message.empty() ? "" : ": ") << message << std::endl;
-            const NoResult* expected = Expected(run.id, run.file);
-            EXPECT_EQ(std::string(OutcomeName(outcome)), OutcomeName(expected ? expected->outcome : EOutcome::kResult))
-                << QnlCommandEntryText(run.id) << " on " << run.file << (message.empty() ? "" : ": ") << message
-                << (expected ? std::string(" (expected because ") + expected->reason + ")" : "");
+
+        // The general rule.
+        const bool silent = reachable && outcome == EOutcome::kNothing;
+        const bool openSilence = silent && IsOpenFault(run.id, EFault::kSilence);
+        if (silent && !openSilence)
+            ADD_FAILURE() << what << ": the row ends in nothing and silence";
+        EXPECT_TRUE(changed || !undoHolds) << what << ": the undo step \"" << undoName << "\" holds no change";
+        for (const Held& h : added) {
+            if (h.type == CQNLObject::kPtCloud || h.type == CQNLObject::kTriMesh) {
+                EXPECT_GT(h.points, 0) << what << ": " << h.object->GetName() << " is an empty result";
+                if (h.type == CQNLObject::kTriMesh)
+                    EXPECT_GT(h.triangles, 0) << what << ": " << h.object->GetName() << " is a mesh without triangles";
+            }
+            // A result that replaced the object it was made from and equals it changed nothing.
+            const bool replacesItsEqual = std::any_of(before.begin(), before.end(), [&](const Held& b) {
+                return heldIn(now, b.object) == now.end() && b.type == h.type && b.points == h.points &&
+                       b.triangles == h.triangles && b.content == h.content && b.normals == h.normals;
+            });
+            if (replacesItsEqual && !IsOpenFault(run.id, EFault::kEqualResult))
+                ADD_FAILURE() << what << ": " << h.object->GetName() << " replaced an object it equals, in an undo step";
+        }
+
+        // The row's sound outcomes, and on a shared scan its pinned one.
+        if (keep) {
+            std::string names;
+            for (EOutcome o : sound)
+                names += std::string(names.empty() ? "" : " or ") + OutcomeName(o);
+            EXPECT_TRUE(std::find(sound.begin(), sound.end(), outcome) != sound.end() ||
+                        (!reachable && outcome == EOutcome::kNothing) || openSilence)
+                << what << " ends in " << OutcomeName(outcome) << ", sound: " << names
+                << (rule ? std::string(" (because ") + rule->reason + ")" : "");
+            if (pin)
+                EXPECT_EQ(std::string(OutcomeName(outcome)), OutcomeName(pin->outcome))
+                    << what << ": the outcome pinned for this scan's content";
         }
         // Commands that replace their input by design ask no keep box.
+        const std::vector<CQNLObject*> after = Objects();
         if (keep && m_bKeepBoxShown)
             for (const Held& h : before)
                 EXPECT_EQ(std::count(after.begin(), after.end(), h.object), 1) << h.object->GetName() << " stays";
         // With the box off a result takes the place of the object it was made from.
-        const bool added = std::any_of(after.begin(), after.end(), [&](CQNLObject* o) {
-            return std::none_of(before.begin(), before.end(), [o](const Held& h) { return h.object == o; });
-        });
-        if (!keep && m_bKeepBoxShown && added)
+        if (!keep && m_bKeepBoxShown && !added.empty())
             EXPECT_EQ(std::count(after.begin(), after.end(), first), 0) << first->GetName() << " is replaced";
-        if (Doc().m_Undo.GetStepSerial() != step0)
+        if (undoHolds || changed)
             Doc().OnUndo();
         EXPECT_EQ(Holding(), before) << "Undo brings back the objects as they were";
         // The windows the row opened (a tool, a chart) close before the objects they show go,

@@ -42,7 +42,12 @@ TEST_F(LoadFailures, EachFailureIsReportedWithItsReasonInTheLog)
         {"truncated.stl", BinaryStlHeader(1000) + std::string(50 * 10, '\0'), "truncated.stl"},
         {"notply.ply", "solid nothing\nendsolid\n", "PLY import"},
         {"none.stl", BinaryStlHeader(0), "holds no triangles"},
-        {"points.xyz", "1 2 3\n", "points.xyz"},
+        // Point files are read only by the commands that take them (normals, grid scans).
+        {"points.xyz", "1 2 3\n", "no reader takes files of this kind"},
+        {"points.asc", "", "no reader takes files of this kind"},
+        {"points.pts", "x y z\n", "no reader takes files of this kind"},
+        {"points.txt", "1 2 3\n", "no reader takes files of this kind"},
+        {"cloud.pcr", std::string(260, ' '), "no reader takes files of this kind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
-// A typed count that asks for hours of work stops on ESC: each smoothing command whose
-// iterations go to a million (the smoothing dialog) is started on a real scan at its highest
-// bound; ESC is pressed once the work has called the event pump a few times, and the command must
-// end within a few more calls, with the document, its objects and the undo list as they were
-// and the progress bar emptied. Bound by pump calls, not by the clock.
+// A typed count that asks for hours of work stops on ESC: each command whose iteration count
+// runs long at its field's highest value is started on a real scan at that bound; ESC is
+// pressed once the work has called the event pump a few times, and the command must end within
+// a few more calls, with the document, its objects and the undo list as they were and the
+// progress bar emptied. Bound by pump calls, not by the clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "platform/StrFormat.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/ScriptedEsc.h"
+#include "tools/smoothing/CSmoothLaplaceDlg.h"
+#include "tools/smoothing/CSmoothMetaDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
 namespace {
@@ -21,11 +23,18 @@ struct CLongCount {
     int command;
     const char* what;
     bool mesh; // the scan as a mesh, else its points with normals
+    int templateId; // the dialog and its count field
+    int field;
 };
+constexpr int kVeltSmoothing = CVeltSmoothingDlg::IDD;
+constexpr int kVeltIterations = CVeltSmoothingDlg::IDC_ITERATIONS;
 const CLongCount kLongCounts[] = {
-    {33151, "Velt Smooth Cloud", false},
-    {33238, "Plenk Smooth Cloud", false},
-    {33429, "Smooth (shapes)", true},
+    {33151, "Velt Smooth Cloud", false, kVeltSmoothing, kVeltIterations},
+    {33238, "Plenk Smooth Cloud", false, kVeltSmoothing, kVeltIterations},
+    {33429, "Smooth (shapes)", true, kVeltSmoothing, kVeltIterations},
+    {33278, "Laplacian Smoothing", false, kVeltSmoothing, kVeltIterations},
+    {33395, "Average Smoothing", true, CSmoothLaplaceDlg::IDD, CSmoothLaplaceDlg::IDC_ITERATIONS},
+    {33452, "Smooth General", false, CSmoothMetaDlg::IDD, CSmoothMetaDlg::IDC_ITERATIONS},
 };
 // The pump call that sees ESC, and how many more the command may make before it ends.
 constexpr int kEscAtPump = 8;
@@ -38,11 +47,11 @@ class LongCountsStopOnEsc : public MeshCommandFixture {};
 TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheDataUnchanged)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const CQNLNumberField* iterations = QnlFindNumberField(CVeltSmoothingDlg::IDD, CVeltSmoothingDlg::IDC_ITERATIONS);
-    ASSERT_NE(iterations, nullptr);
-    const std::string highest = StrFormat("%.0f", iterations->hi);
     for (const CLongCount& c : kLongCounts) {
         SCOPED_TRACE(c.what);
+        const CQNLNumberField* count = QnlFindNumberField(c.templateId, c.field);
+        ASSERT_NE(count, nullptr);
+        const std::string highest = StrFormat("%.0f", count->hi);
         Doc().DeleteAllObjects();
         Doc().m_Undo.Clear();
         CObjTriMesh scan;
@@ -65,9 +74,7 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
         bool typed = false;
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
-            typed = d.GetTemplateId() == CVeltSmoothingDlg::IDD &&
-                    d.UserSetText(CVeltSmoothingDlg::IDC_ITERATIONS, highest) &&
-                    d.UserLeaveEdit(CVeltSmoothingDlg::IDC_ITERATIONS);
+            typed = d.GetTemplateId() == c.templateId && d.UserSetText(c.field, highest) && d.UserLeaveEdit(c.field);
             d.UserClick(IDOK);
         });
         int pumps = 0;
@@ -79,7 +86,7 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
             bar = esc.m_UI.m_Progress;
         }
         HeadlessDialogs().m_ModalScript.clear();
-        ASSERT_TRUE(typed) << "the smoothing dialog took " << highest << " iterations";
+        ASSERT_TRUE(typed) << "the dialog took " << highest << " iterations";
         EXPECT_GE(pumps, kEscAtPump) << "the work reached ESC";
         EXPECT_LE(pumps, kEscAtPump + kPumpsAfterEsc) << "the work went on after ESC";
         ASSERT_FALSE(bar.empty()) << "the bar moved";

@@ -204,13 +204,20 @@ TEST_F(ConnectorDialog, WheelAndTypedAreaKeepTheirBoundsAndAFailedRebuildIsTaken
     EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), triangles);
     EXPECT_TRUE(dlg->m_bValid);
 
-    // Typed areas: 0, negative, no number, or radii outside 0.2 .. 6 restore the text.
+    // Typed areas: 0, negative, no number, or radii outside 0.2 .. 6 are refused with the
+    // message naming the areas the radii allow (pi 0.618 1.03 (0.2 / 0.618)^2 = 0.209 up to
+    // pi 0.618 1.03 (6 / 1.03)^2 = 67.86, inwards to two decimals), and the text comes back.
     const std::string shown = dlg->GetDlgItemText(IDC_CONNECTOR_AREA);
     for (const char* text : {"0", "-2", "abc", "1000"}) {
+        HeadlessUI().m_Messages.clear();
         dlg->UserSetText(IDC_CONNECTOR_AREA, text);
         dlg->OnEditFocusLost(IDC_CONNECTOR_AREA);
         EXPECT_EQ(dlg->GetDlgItemText(IDC_CONNECTOR_AREA), shown) << text;
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << text;
+        EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between 0.21 and 67.85.") << text;
+        EXPECT_FLOAT_EQ(c.m_fRadiusX, 0.618f) << text;
     }
+    HeadlessUI().m_Messages.clear();
     dlg->UserSetText(IDC_CONNECTOR_AREA, "3");
     dlg->OnEditFocusLost(IDC_CONNECTOR_AREA);
     EXPECT_NEAR(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 3.0f, 1e-4f);

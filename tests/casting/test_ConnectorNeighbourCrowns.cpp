@@ -1,7 +1,8 @@
 // Connector (Crowns) between the offset crowns of the wizard's road on two neighbouring teeth of
 // a real scan (found by its tooth labels: the first molar and the second premolar beside it):
-// picks where the section cannot fit, on the crowns as they stand and on crowns 25 mm apart,
-// give a message that names the crown the section misses and where to pick.
+// picks on the facing sides give a connector joined to both crowns; picks where the section
+// cannot fit, on the crowns as they stand and on crowns 25 mm apart, give a message that names
+// the crown the section misses and where to pick.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +10,9 @@
 
 #include "casting/commands/construction/CCastConnectorDlg.h"
 #include "casting/crowns/CCastTelCrown.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "platform/StrFormat.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/JawTeeth.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -92,6 +95,57 @@ protected:
     {
         dlg.OnPick(m_Crowns[static_cast<size_t>(crown)], 0, m_Triangle[crown], at.data(), MK_SHIFT);
     }
+    // Where a technician picks on the facing sides: level rays along the line between the
+    // teeth's centres, shifted across it, meet the first surface of each crown that looks at
+    // the other. At each shift the facing band is the stretch of heights where both crowns are
+    // met and stand apart by up to 1.5 mm (the gap a connector spans, between the gum and the
+    // contact and beside it); the picks lie in the middle of the tallest band. False when the
+    // crowns face each other nowhere.
+    bool FacingPicks(std::array<float, 3>* at)
+    {
+        CCastConnector::PrepareCrownGrids(m_Crowns);
+        float d[3] = {m_Centres[1][0] - m_Centres[0][0], m_Centres[1][1] - m_Centres[0][1], 0.0f};
+        const float l = std::hypot(d[0], d[1]);
+        d[0] /= l, d[1] /= l;
+        const float back[3] = {-d[0], -d[1], 0.0f};
+        float b[6];
+        m_Crowns[0]->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        const float step = 0.05f;
+        float tallest = 0;
+        for (float side = -4.0f; side <= 4.0f; side += 0.25f) {
+            std::vector<std::array<float, 6>> band;
+            auto take = [&] {
+                if (band.size() * step > tallest) {
+                    tallest = band.size() * step;
+                    const std::array<float, 6>& middle = band[band.size() / 2];
+                    at[0] = {middle[0], middle[1], middle[2]};
+                    at[1] = {middle[3], middle[4], middle[5]};
+                }
+                band.clear();
+            };
+            for (float z = b[4]; z <= b[5]; z += step) {
+                std::array<float, 6> pair{};
+                const float e[2] = {-d[1] * side, d[0] * side};
+                const float from0[3] = {m_Centres[0][0] - 20 * d[0] + e[0], m_Centres[0][1] - 20 * d[1] + e[1], z};
+                const float from1[3] = {m_Centres[1][0] + 20 * d[0] + e[0], m_Centres[1][1] + 20 * d[1] + e[1], z};
+                int t0 = -1, t1 = -1;
+                m_Crowns[1]->GetMeshGrid()->FirstHitOnRay(from0, d, t1, &pair[3]);
+                m_Crowns[0]->GetMeshGrid()->FirstHitOnRay(from1, back, t0, &pair[0]);
+                const float gap = (pair[3] - pair[0]) * d[0] + (pair[4] - pair[1]) * d[1];
+                // Each surface looks at the other crown (its normal within 60 degrees of the line).
+                auto faces = [&](int crown, int t, float sign) {
+                    const CQNLMeshTri& tri = m_Crowns[static_cast<size_t>(crown)]->m_Triangles[static_cast<size_t>(t)];
+                    return sign * (tri.nx * d[0] + tri.ny * d[1]) > 0.5f;
+                };
+                if (t0 >= 0 && t1 >= 0 && gap > 0 && gap <= 1.5f && faces(0, t0, 1.0f) && faces(1, t1, -1.0f))
+                    band.push_back(pair);
+                else
+                    take();
+            }
+            take();
+        }
+        return tallest > 0;
+    }
     CCastConnectorDlg* Open()
     {
         EXPECT_TRUE(Doc().OnCommand(33692));
@@ -136,4 +190,43 @@ TEST_F(ConnectorNeighbourCrowns, PicksWhereTheSectionCannotFitAreToldWhy)
         EXPECT_EQ(HeadlessUI().m_StatusText[1], why) << "the hint says it too";
         dlg->UserClick(IDCANCEL);
     }
+}
+
+// Picks in the middle of the band where the facing sides of the two crowns stand close: the
+// default section (2.66 mm high at the crowns) is taller than the band, so it is made smaller
+// until it fits, the field shows the area taken and the status bar says so; OK gives a closed
+// connector that reaches into both crowns at the picks.
+TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBothCrowns)
+{
+    if (!LoadCrowns())
+        GTEST_SKIP() << "shared scans absent";
+    App().m_nStoreDimensions = 0;
+    std::array<float, 3> at[2];
+    ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
+    CCastConnectorDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    HeadlessUI().m_Messages.clear();
+    Pick(*dlg, 0, at[0]);
+    Pick(*dlg, 1, at[1]);
+    ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
+    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
+    const CCastConnector& c = dlg->m_Connector;
+    EXPECT_LT(c.m_fRadiusY, 1.03f) << "the section was made smaller to fit";
+    EXPECT_GE(std::min(c.m_fRadiusX, c.m_fRadiusY), 0.2f);
+    const std::string area = StrFormat("%.2f", 3.1415927f * c.m_fRadiusX * c.m_fRadiusY);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CONNECTOR_AREA), area);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0].rfind("The connector's section was made smaller to fit between the crowns: ", 0),
+              0u)
+        << HeadlessUI().m_StatusText[0];
+    EXPECT_NE(HeadlessUI().m_StatusText[0].find("area " + area + " mm²"), std::string::npos) << HeadlessUI().m_StatusText[0];
+    CObjTriMesh* element = dlg->m_pElement;
+    dlg->UserClick(IDOK);
+    ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    EXPECT_EQ(element->GetGroupName(), "CastConst");
+    const CCastMeshCheckResult checks = CheckCastingMesh(element);
+    EXPECT_EQ(checks.openEdges + checks.multiNeighbourEdges + checks.singleVertexConnections, 0);
+    EXPECT_FALSE(checks.empty);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(PlaceOf(*element, *m_Crowns[static_cast<size_t>(i)], at[i]).contactOffset, 1.0f)
+            << "it reaches into crown " << i << " at the pick";
 }

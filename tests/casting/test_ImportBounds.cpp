@@ -57,7 +57,7 @@ TEST_F(ImportBounds, HugePartInATinyFileIsRefusedNamingTheFileAndTheBound)
         CObjTriMesh mesh;
         EXPECT_EQ(CCastIO().ImportGeometry(huge.string(), &mesh), CCastIO::kRefinementTooLarge);
         EXPECT_TRUE(log.Has(huge.string())) << log.Text();
-        EXPECT_TRUE(log.Has("500000")) << log.Text();
+        EXPECT_TRUE(log.Has(std::to_string(CCastIO::kMaxRefinedTriangles))) << log.Text();
     }
     // The dialog tells the user which file and which bound.
     HeadlessUI().Reset();
@@ -65,11 +65,11 @@ TEST_F(ImportBounds, HugePartInATinyFileIsRefusedNamingTheFileAndTheBound)
     EXPECT_FALSE(dlg.ImportFile(huge.string()));
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
     EXPECT_NE(HeadlessUI().m_Messages[0].find(huge.string()), std::string::npos) << HeadlessUI().m_Messages[0];
-    EXPECT_NE(HeadlessUI().m_Messages[0].find("500000"), std::string::npos);
+    EXPECT_NE(HeadlessUI().m_Messages[0].find(std::to_string(CCastIO::kMaxRefinedTriangles)), std::string::npos);
 
-    // A sheet of 100 x 100 mm is refused by the refinement itself, whoever imports it.
+    // A sheet of 150 x 150 mm is refused by the refinement itself, whoever imports it.
     CObjTriMesh sheet;
-    MakeSheet(sheet, 200, 200, 0.5f);
+    MakeSheet(sheet, 300, 300, 0.5f);
     EXPECT_EQ(CCastIO().RefineImportedMesh(&sheet), CCastIO::kRefinementTooLarge);
 
     // A part of crown size imports, refined to the edge length.
@@ -81,13 +81,14 @@ TEST_F(ImportBounds, HugePartInATinyFileIsRefusedNamingTheFileAndTheBound)
     EXPECT_LT(part.GetNumTriangles(), CCastIO::kMaxRefinedTriangles);
 }
 
-// A part whose area passes the budget but whose edges are long: a 65 KB fan of 1300 slivers of
-// 40 mm has 260 mm^2 (15,000 triangles of the edge length) yet its first pass alone would make
-// 518,700 triangles. It is refused with the budget's message before that pass allocates.
+// A part whose area passes the budget but whose edges are long: a 250 KB fan of 5000 slivers of
+// 40 mm has 1,000 mm^2 (58,000 triangles of the edge length) yet its first pass alone would make
+// about two million triangles. It is refused with the budget's message before that pass
+// allocates.
 TEST_F(ImportBounds, ThinSliversWithLongEdgesAreRefusedByTheirCount)
 {
     CObjTriMesh fan;
-    MakeSliverFan(fan, 1300, 40.0f, 0.01f);
+    MakeSliverFan(fan, 5000, 40.0f, 0.01f);
     const double budgetTriangle = 0.4330127 * CCastIO::kRefinedEdgeLength * CCastIO::kRefinedEdgeLength;
     ASSERT_LT(CQNLMeshFunc().Area(&fan) / budgetTriangle, 0.1 * CCastIO::kMaxRefinedTriangles);
     const std::filesystem::path slivers = m_Folder / "slivers.stl";
@@ -95,7 +96,7 @@ TEST_F(ImportBounds, ThinSliversWithLongEdgesAreRefusedByTheirCount)
     CMonitorLogCapture log;
     CObjTriMesh mesh;
     EXPECT_EQ(CCastIO().ImportGeometry(slivers.string(), &mesh), CCastIO::kRefinementTooLarge);
-    EXPECT_TRUE(log.Has(slivers.string()) && log.Has("500000")) << log.Text();
+    EXPECT_TRUE(log.Has(slivers.string()) && log.Has(std::to_string(CCastIO::kMaxRefinedTriangles))) << log.Text();
     EXPECT_FALSE(log.Has("Refine ")) << "no pass ran: " << log.Text();
 }
 
@@ -125,4 +126,24 @@ TEST_F(ImportBounds, LibraryPartsWithoutTrianglesOrWithNonNumbersAreRefused)
     CObjTriMesh mesh;
     EXPECT_EQ(CCastIO().LoadLibraryPart("A6-U23E-36-V01.lit", &mesh), 0);
     SetQnlProgramFolder(programFolder);
+}
+
+// A part finer than the refinement's edge gains no triangle and is taken, then reduced: a
+// crown-sized sphere (radius 5 mm, 314 mm^2) stored with 1,310,720 triangles. A smooth part of
+// 8,000 mm^2 (a coarse sphere) is refined and imported.
+TEST(ImportBudget, AFinePartIsTakenAndASmoothPartOf8000SquareMillimetresImports)
+{
+    const float centre[3] = {0, 0, 0};
+    CObjTriMesh crown;
+    CQNLMeshFunc().MakeIcosphere(centre, 5.0f, 8, &crown);
+    ASSERT_EQ(crown.GetNumTriangles(), 1310720);
+    ASSERT_EQ(CCastIO().RefineImportedMesh(&crown), 0);
+    EXPECT_GT(crown.GetNumTriangles(), 0);
+    EXPECT_LT(crown.GetNumTriangles(), 1310720) << "reduced";
+
+    CObjTriMesh part;
+    CQNLMeshFunc().MakeIcosphere(centre, std::sqrt(8000.0f / (4.0f * 3.1415927f)), 2, &part);
+    ASSERT_NEAR(CQNLMeshFunc().Area(&part), 8000.0, 400.0);
+    ASSERT_EQ(CCastIO().RefineImportedMesh(&part), 0);
+    EXPECT_GT(part.GetNumTriangles(), 1000);
 }

@@ -150,6 +150,35 @@ TEST(PlenkWaxUpDiff, SubtractMeshCutsWhereTheSubtrahendLiesAndFacesTheSameWay)
     EXPECT_EQ(nothing.GetNumTriangles(), 0);
 }
 
+// A sheet of 0.25 mm squares beside a strip of 30 mm long, 1 mm wide triangles: the average edge
+// is short, so the work copy splits the long triangles into pieces whose corners lie on the
+// long triangles' faces, far from their corners and centroids. Subtracted from itself nothing
+// is left.
+TEST(PlenkWaxUpDiff, SurfaceOfLongThinTrianglesMinusItselfLeavesNothing)
+{
+    MeshTestDocument();
+    CObjTriMesh A;
+    MakeSheet(A, 40, 40, 0.25f);
+    int a = AddTestPoint(A, 10.0f, 0.0f, 0.0f), b = AddTestPoint(A, 40.0f, 0.0f, 0.0f);
+    for (int i = 1; i <= 10; ++i) {
+        const float y = static_cast<float>(i);
+        const int c = AddTestPoint(A, 40.0f, y, 0.0f), d = AddTestPoint(A, 10.0f, y, 0.0f);
+        AddTestTriangle(A, a, b, c);
+        AddTestTriangle(A, a, c, d);
+        a = d, b = c;
+    }
+    A.DropDerivedData();
+    A.CalcNormals();
+    A.CalcBoundingBox();
+    CObjTriMesh B = A;
+    CPlenk_WaxUpDiff w;
+    for (float angle : {45 * kPi / 180, kPi}) {
+        CObjTriMesh result;
+        EXPECT_EQ(w.SubtractMesh(&A, &B, &result, 0.05f, angle, 1), -1) << "nothing is left";
+        EXPECT_EQ(result.GetNumTriangles(), 0) << "normal limit " << angle;
+    }
+}
+
 TEST(PlenkWaxUpDiff, SubtractMeshWithoutCommonRegionDropsOnlyTheSmallParts)
 {
     MeshTestDocument();

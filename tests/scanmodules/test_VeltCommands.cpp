@@ -10,10 +10,13 @@
 #include "app/program/CPlenk_OptionsDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/scanmodules/SphereCloud.h"
 #include "tests/support/KittenCloud.h"
 #include "scanmodules/velt/CVeltMeshing.h"
+#include "scanmodules/velt/VeltOptions.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
@@ -250,6 +253,13 @@ TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
     for (const auto& c : cases) {
         auto* plane = AddPlane("Plane", 12, 0.1f, 1);
         plane->SetDisplayMode(CQNLObject::kPoints);
+        if (c.id == 33179) {
+            // An outlier to remove: a plane that is one part has none (below).
+            CQNLPt far = plane->m_Points.front();
+            far.z += 50.0f;
+            plane->AddPoint(far);
+            plane->CalcBoundingBox();
+        }
         if (c.dialog)
             Next([](CQNLDialog& d) {
                 if (d.IsDlgButtonChecked(1087))
@@ -269,6 +279,15 @@ TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
         Doc().DeleteAllObjects();
     }
     EXPECT_TRUE(Messages().empty());
+
+    // Outlier removal on a cloud that is one part removes nothing: the cloud stays, no step.
+    Doc().m_Undo.Clear();
+    auto* plane = AddPlane("Plane", 12, 0.1f, 1);
+    RunOn(33179, {plane});
+    EXPECT_EQ(Objects(), std::vector<CQNLObject*>{plane});
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << step;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Remove Outliers: nothing to change in Plane"});
 }
 
 TEST_F(VeltCommands, FindHolesAddsEachMeshsBordersAsRedPolylinesNumberedPerMesh)
@@ -305,4 +324,47 @@ TEST_F(VeltCommands, FindHolesAddsEachMeshsBordersAsRedPolylinesNumberedPerMesh)
         if (p->GetName() == "Capped")
             EXPECT_GT(p->m_Points[0].z, 3.5f);
     EXPECT_LT(second[0]->m_Points[0].z, -2.0f);
+}
+
+// Clip Mesh keeps the part above the table plane z = CylBottom: a box through the plane is cut;
+// a sheet wholly above it has nothing to clip and one wholly below has nothing left, which the
+// command says, leaving the mesh and the undo step as they were.
+TEST_F(VeltCommands, ClipMeshCutsAtTheTableAndSaysWhenThereIsNothingToClip)
+{
+    const float bottom = QnlVeltOptions().CylBottom;
+    auto* box = new CObjTriMesh;
+    MakeBox(*box, 0, 0, bottom - 1, 2, 2, bottom + 1);
+    box->SetName("Box");
+    Doc().AddObject(nullptr, box, 0);
+    RunOn(33169, {box});
+    const std::vector<CObjTriMesh*> clipped = InGroup("Clipped");
+    ASSERT_EQ(clipped.size(), 1u);
+    clipped[0]->CalcBoundingBox();
+    float x0, x1, y0, y1, z0, z1;
+    clipped[0]->GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    EXPECT_NEAR(z0, bottom, 1e-4f) << "the part below the table is gone";
+    EXPECT_NEAR(z1, bottom + 1, 1e-4f);
+    EXPECT_EQ(UndoText(), "Undo Clip Mesh\tCtrl+Z");
+
+    for (const float z : {bottom + 5, bottom - 5}) {
+        SCOPED_TRACE(z);
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        HeadlessUI().Reset();
+        auto* sheet = new CObjTriMesh;
+        MakeSheet(*sheet, 4, 4, 1.0f, z);
+        sheet->SetName("Sheet");
+        Doc().AddObject(nullptr, sheet, 0);
+        RunOn(33169, {sheet});
+        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{sheet});
+        EXPECT_EQ(sheet->GetNumTriangles(), 32);
+        std::string step;
+        EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "no undo step: " << step;
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        EXPECT_EQ(HeadlessUI().m_Messages[0],
+                  z > bottom ? StrFormat("Nothing to clip in Sheet: it lies wholly above the table plane z = %.3f mm",
+                                         static_cast<double>(bottom))
+                             : StrFormat("Error clipping Object Sheet:\nno part of it lies above the table plane z = %.3f mm",
+                                         static_cast<double>(bottom)));
+    }
 }

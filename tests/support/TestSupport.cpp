@@ -30,14 +30,20 @@ CTempDirs& TempDirs()
 
 } // namespace
 
+std::string SharedDataFolder()
+{
+    const char* dir = std::getenv("QNL_SHARED_DATA");
+    return dir && *dir ? std::string(dir) : std::string(QNL_SHARED_DATA_DIR);
+}
+
 std::string SharedDataPath(const std::string& relative)
 {
-    return std::string(QNL_SHARED_DATA_DIR) + "/" + relative;
+    return SharedDataFolder() + "/" + relative;
 }
 
 bool SharedDataAvailable()
 {
-    return std::filesystem::is_directory(QNL_SHARED_DATA_DIR);
+    return std::filesystem::is_directory(SharedDataFolder());
 }
 
 std::filesystem::path TestTempDir(const std::string& name)

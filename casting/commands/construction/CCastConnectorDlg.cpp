@@ -169,7 +169,7 @@ void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* h
             m_Connector.m_Picked.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
             m_pElement->SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
             ShowStage(1);
-            if (Rebuild()) {
+            if (Rebuild(true)) {
                 BecomeValid();
             } else {
                 EnableDlgItem(IDOK, false);
@@ -189,15 +189,26 @@ void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* h
         m_pDoc->UpdateAllViews(1);
 }
 
-bool CCastConnectorDlg::Rebuild()
+bool CCastConnectorDlg::Rebuild(bool fit)
 {
     if (!m_pElement)
         return false;
     m_pElement->Clear();
-    const bool built = m_Connector.Build(m_pElement) == 0;
+    CCastConnector& c = m_Connector;
+    const bool built = (fit ? c.BuildFitted(m_pElement, kFitStep, kMinRadius, kMaxRatio) : c.Build(m_pElement)) == 0;
     if (!built)
         m_pElement->Clear();
     ElementChanged();
+    if (built && fit && c.m_bLowered) {
+        // The technician sees the size taken in the field and why in the status bar.
+        ShowArea();
+        if (m_pApp)
+            m_pApp->SetStatusText(StrFormat("The connector's section was made smaller to fit between the crowns: "
+                                            "%.2f mm wide, %.2f mm high at the crowns, area %.2f mm².",
+                                            2 * (c.m_fRadiusX + c.m_fTransition), 2 * (c.m_fRadiusY + c.m_fTransition),
+                                            kPi * c.m_fRadiusX * c.m_fRadiusY),
+                                  0);
+    }
     return built;
 }
 
@@ -281,7 +292,9 @@ void CCastConnectorDlg::DragPickedPoint(int x, int y)
     const CObjTriMesh saved = m_pElement ? *m_pElement : CObjTriMesh();
     p.x = hit[0], p.y = hit[1], p.z = hit[2];
     p.state = crown;
-    if (m_bStepStarted && Rebuild()) {
+    // Until a connector stands, a point dragged onto the facing side gets the section fitted
+    // as the picks do; afterwards a drag keeps the size.
+    if (m_bStepStarted && Rebuild(!m_bValid)) {
         BecomeValid();
     } else if (m_bValid) {
         p = before;
@@ -463,15 +476,18 @@ void CCastConnectorDlg::OnEditFocusLost(int id)
         return;
     CCastConnector& c = m_Connector;
     const float rx = c.m_fRadiusX, ry = c.m_fRadiusY;
-    const std::string old = StrFormat("%.2f", kPi * rx * ry);
-    float area = 0;
-    const bool read = GetDlgItemFloat(id, area);
-    const float k = read && area > 0 ? std::sqrt(area / (kPi * rx * ry)) : 0.0f;
-    const float nx = k * rx, ny = k * ry;
-    if (!read || !(area > 0) || nx < kMinRadius || nx > kMaxRadius || ny < kMinRadius || ny > kMaxRadius) {
-        SetDlgItemText(id, old);
+    const float shownArea = kPi * rx * ry;
+    const std::string old = StrFormat("%.2f", shownArea);
+    // The areas whose radii (the aspect kept) stay within 0.2 .. 6 mm, rounded inwards to the
+    // field's two decimals so that every area the message names is taken.
+    const double lowest = shownArea * std::pow(kMinRadius / std::min(rx, ry), 2.0f);
+    const double highest = shownArea * std::pow(kMaxRadius / std::max(rx, ry), 2.0f);
+    double area = 0;
+    if (!TakeFieldInRange(id, std::ceil(lowest * 100.0) / 100.0, std::floor(highest * 100.0) / 100.0, false, "%.2f",
+                          shownArea, false, area))
         return;
-    }
+    const float k = std::sqrt(static_cast<float>(area) / shownArea);
+    const float nx = std::clamp(k * rx, kMinRadius, kMaxRadius), ny = std::clamp(k * ry, kMinRadius, kMaxRadius);
     if (nx == rx && ny == ry)
         return;
     c.m_fRadiusX = nx, c.m_fRadiusY = ny;

@@ -30,6 +30,8 @@ public:
     static constexpr float kMaxRatio = 4.0f;
     static constexpr float kMinTransition = -0.1f;
     static constexpr float kMaxTransition = 1.5f;
+    // One notch of the wheel (120 / 2400 mm).
+    static constexpr float kFitStep = 0.05f;
 
     CCastConnectorDlg();
     ~CCastConnectorDlg() override;
@@ -39,7 +41,8 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void PostNcDestroy() override;
-    // A typed area: the radii scaled to it (their ratio kept); refused outside 0.2 .. 6 mm.
+    // A typed area: the radii scaled to it (their ratio kept); an area whose radii would leave
+    // 0.2 .. 6 mm, or text that is no number, is refused with the message naming the range.
     void OnEditFocusLost(int id) override;
     // DEL (control points in adjust mode), I (help), X and Y (held for the wheel).
     bool PreTranslateKey(unsigned key) override;
@@ -68,7 +71,10 @@ public:
     void UpdateHover(int x, int y);
     void DragPickedPoint(int x, int y);
     // Rebuilds the connector from the picked points into the emptied element: true on success.
-    bool Rebuild();
+    // With fit, a section that does not fit between the crowns is made smaller until it does
+    // (CCastConnector::BuildFitted, one wheel step at a time); the field shows the area taken
+    // and the status bar says so.
+    bool Rebuild(bool fit = false);
     // After a successful rebuild: OK and "Adjust" enabled once valid.
     void BecomeValid();
     // Why the last build gave no connector and where to pick instead (empty after a build).

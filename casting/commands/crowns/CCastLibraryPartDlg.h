@@ -151,7 +151,7 @@ inline constexpr const char* kToothHint = "Mouse to rotate / move / zoom tooth, 
 inline constexpr const char* kRetentionHint = "Mouse to rotate / move / zoom retention, +SHIFT to transform view";
 inline constexpr const char* kImportFailed = "Error importing geometry!";
 inline constexpr const char* kImportTooLarge =
-    "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
+    "Error importing geometry!\n%s is too large for a part: refined for the casting it would gain more than %d "
     "triangles.";
 // The part lies inside the model: while placing (the hint, with the placed hint after it), on
 // OK where the difference would leave nothing of it, and where most of it lies inside and the

@@ -166,6 +166,52 @@ TEST_F(CopingCommands, RemoveOutliersKeepsTheLargeClustersOfPointLists)
     EXPECT_TRUE(Group("Outliers removed").empty());
 }
 
+// With its start values (3 x the point distance, 10000 points) on clouds far smaller than
+// 10000 points: the cloud's main part stays and only the far patch goes; a cloud that is one
+// part has no outliers, which the command says, leaving the document and the undo step.
+TEST_F(CopingCommands, RemoveOutliersWithItsStartValuesKeepsTheMainPartOrSaysThereAreNone)
+{
+    CObjPtCloud* cloud = Add(MakeTwoPatches(), "Scan");
+    Answer(nullptr, [](CQNLDialog& d) {
+        if (d.IsDlgButtonChecked(1015))
+            d.UserClick(1015);
+    });
+    RunOn(33365, {cloud});
+    const std::vector<CQNLObject*> results = Group("Outliers removed");
+    ASSERT_EQ(results.size(), 1u);
+    auto* cleaned = dynamic_cast<CObjPtCloud*>(results[0]);
+    ASSERT_NE(cleaned, nullptr);
+    EXPECT_EQ(cleaned->GetNumPoints(), 100) << "the main patch stays, the far one goes";
+    EXPECT_TRUE(m_pLog->Has("1 parts >= 100 points")) << m_pLog->Text();
+    Doc().OnUndo();
+    ASSERT_EQ(Group("Input").size(), 1u);
+
+    Doc().DeleteAllObjects();
+    Doc().m_Undo.Clear();
+    HeadlessUI().Reset();
+    CObjPtCloud* one = Add(new CObjPtCloud, "Plate");
+    for (int i = 0; i < 400; ++i) {
+        CQNLPt p;
+        p.x = static_cast<float>(i % 20);
+        p.y = static_cast<float>(i / 20);
+        one->AddPoint(p);
+    }
+    one->CalcBoundingBox();
+    Answer(nullptr, [](CQNLDialog& d) {
+        if (d.IsDlgButtonChecked(1015))
+            d.UserClick(1015);
+    });
+    RunOn(33365, {one});
+    EXPECT_TRUE(Group("Outliers removed").empty());
+    ASSERT_EQ(Group("Input").size(), 1u);
+    EXPECT_EQ(Group("Input")[0], one);
+    EXPECT_EQ(one->GetNumPoints(), 400);
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "no undo step: " << step;
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "No outliers removed from Plate: it has no part smaller than 400 points");
+}
+
 TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
 {
     CObjPtCloud* cloud = Add(MakeTwoPatches(), "Scan");

@@ -4,9 +4,11 @@
 // dialog, status texts and log lines.
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "objects/CObjPointCloud.h"
@@ -136,6 +138,23 @@ TEST_F(FitCommands, FailedObjectsLeaveThePreviousUndoStep)
     RunOn(32924, {mesh});
     RunOn(32899, {mesh});
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+}
+
+// A tolerance spline that cannot be fitted adds nothing and says why; the previous step stays.
+TEST_F(FitCommands, FailedToleranceSplineSaysWhy)
+{
+    CObjPtCloud* line = AddList({{0, 0, 0}, {1, 1, 1}, {2, 2, 2.01f}, {3, 3, 3}}, "Line");
+    RunOn(32839, {line});
+    ASSERT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+    CObjPtCloud* one = AddList({{1, 2, 3}}, "One");
+    const std::vector<CQNLObject*> before = Objects();
+    HeadlessUI().m_Messages.clear();
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+    RunOn(32878, {one});
+    EXPECT_EQ(Objects(), before);
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Error fitting spline curve to One: it has fewer than two points"});
     EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
 }
 
@@ -310,3 +329,70 @@ TEST_F(FitCommands, EveryCommandOnARealScanRegionAndUndo)
 }
 
 } // namespace
+
+namespace {
+
+// The objects a run added, each by its kind and box.
+struct Fitted {
+    int type;
+    float box[6];
+};
+
+} // namespace
+
+// Every fit the command-row sweep runs on a point list gives the same answer on each shared
+// scan's list of vertices and on the same points in another order (within 0.01 mm), or the same
+// refusal. The order-bound rows (the spline through the points, the interpolation) are not fits
+// of a point set and stay out.
+TEST_F(FitCommands, FitsOfAShuffledVertexListGiveTheSameAnswer)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const int commands[] = {32837, 32838, 32839, 32857, 32866, 32867, 32924, 32968,
+                            33242, 33264, 33265, 33266, 33267, 33270};
+    for (const char* file : {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply",
+                             "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply", "arch_12k.obj"}) {
+        SCOPED_TRACE(file);
+        Doc().DeleteAllObjects();
+        CObjTriMesh scan;
+        ReadScan(file, scan);
+        const size_t step = std::max<size_t>(1, scan.m_Points.size() / 3000);
+        std::vector<V> points;
+        for (size_t i = 0; i < scan.m_Points.size(); i += step)
+            points.push_back({scan.m_Points[i].x, scan.m_Points[i].y, scan.m_Points[i].z});
+        std::vector<V> shuffled = points;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(17));
+        CObjPtCloud* list = AddList(points, "Points");
+        CObjPtCloud* other = AddList(shuffled, "Points");
+        const auto run = [&](int command, CObjPtCloud* on, std::string& message) {
+            const std::vector<CQNLObject*> before = Objects();
+            HeadlessUI().m_Messages.clear();
+            for (int k = 0; k < 2; ++k)
+                HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+            RunOn(command, {on});
+            HeadlessDialogs().m_ModalScript.clear();
+            message = HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages.back();
+            std::vector<Fitted> added;
+            for (CQNLObject* o : Objects())
+                if (std::find(before.begin(), before.end(), o) == before.end()) {
+                    Fitted f{o->GetType(), {}};
+                    o->GetBoundingBox(f.box[0], f.box[1], f.box[2], f.box[3], f.box[4], f.box[5]);
+                    added.push_back(f);
+                }
+            if (!added.empty())
+                Doc().OnUndo();
+            return added;
+        };
+        for (int command : commands) {
+            SCOPED_TRACE(command);
+            std::string first, second;
+            const std::vector<Fitted> a = run(command, list, first), b = run(command, other, second);
+            EXPECT_EQ(first, second) << "the same refusal, or none";
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].type, b[i].type);
+                for (int k = 0; k < 6; ++k)
+                    EXPECT_NEAR(a[i].box[k], b[i].box[k], 0.01f + 1e-4f * std::fabs(a[i].box[k])) << "result " << i << " box " << k;
+            }
+        }
+    }
+}

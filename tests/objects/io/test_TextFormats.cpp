@@ -119,6 +119,38 @@ TEST(TextPoints, ReadsThreeNumbersPerLine)
     EXPECT_EQ(importer.ReadASCIIPoints((FormatTestDir() / "none.xyz").string(), &broken), -1);
 }
 
+// A text point file that holds no points is refused with its reason in the log, as a broken
+// one is; the cloud keeps only what it had.
+TEST(TextPoints, BrokenFilesAreRefusedWithTheirReason)
+{
+    std::string binaryCloud(256, ' ');
+    binaryCloud.replace(0, 26, "Binary point cloud slices,");
+    binaryCloud += std::string("\x01\0\0\0\x01\0\0\0", 8) + std::string(12, '\0');
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reason; // a piece of the log line
+    } cases[] = {
+        {"empty.xyz", "", "the file is empty"},
+        {"blank.asc", "\n  \r\n\t\n", "the file is empty"},
+        {"words.pts", "x y z\n1 2 3\n", "line 1 holds no three numbers"},
+        {"nan.txt", "1 2 3\n4 nan 6\n", "not numbers"},
+        {"mesh.xyz", "ply\nformat ascii 1.0\nend_header\n", "line 1 holds no three numbers"},
+        {"cloud.pcr", binaryCloud, "line 1 holds no three numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMonitorLogCapture log;
+        CObjPointCloud cloud(1, true);
+        cloud.AddPoint(-1, -1, -1);
+        const std::string path = Write(c.name, c.content);
+        EXPECT_EQ(CQNLImportData().ReadASCIIPoints(path, &cloud), -1);
+        EXPECT_EQ(cloud.GetNumPoints(), 1);
+        EXPECT_TRUE(log.Has(c.reason)) << log.Text();
+        EXPECT_TRUE(log.Has(path)) << "the line names the file: " << log.Text();
+    }
+}
+
 TEST(TextPoints, SharedNormalsFile)
 {
     QNL_REQUIRE_SHARED_DATA();
