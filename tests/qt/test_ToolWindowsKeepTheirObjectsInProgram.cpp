@@ -4,7 +4,8 @@
 // entry of the menus and tool bars is chosen on a real scan (and on a point list of its
 // vertices); each tool window one opens is tried with every path, then picks (SHIFT and the
 // left button) and redraws on the objects it holds, and is closed; once none is open, a dropped
-// workspace replaces the objects.
+// workspace replaces the objects. Each walk is a long road through the program: a ctest entry
+// of its own (the suite's name holds "Workflow").
 #include <QDialog>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -264,7 +265,7 @@ struct CToolWalk {
 
 } // namespace
 
-TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnAScanKeepsItsObjects)
+TEST(ToolWindowsWorkflow, EveryToolTheMenusOpenOnAScanKeepsItsObjects)
 {
     QNL_REQUIRE_SHARED_DATA();
     CToolWalk walk("qt-tool-windows-on-scan");
@@ -285,7 +286,7 @@ TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnAScanKeepsItsObjects)
 
 // The casting tools open on the model of their stage: the working model, the blocked-out one
 // beside it, the finished model.
-TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnACastingModelKeepsItsObjects)
+TEST(ToolWindowsWorkflow, EveryToolTheMenusOpenOnACastingModelKeepsItsObjects)
 {
     QNL_REQUIRE_SHARED_DATA();
     CToolWalk walk("qt-tool-windows-on-models");
@@ -300,7 +301,7 @@ TEST(ToolWindowsInProgram, EveryToolTheMenusOpenOnACastingModelKeepsItsObjects)
 
 // The confidence displays of the scan modules are command rows of the dispatcher (a tool-bar
 // button or key of the scan modules sends them) on a point list.
-TEST(ToolWindowsInProgram, TheConfidenceDisplaysKeepTheirObjects)
+TEST(ToolWindowsWorkflow, TheConfidenceDisplaysKeepTheirObjects)
 {
     QNL_REQUIRE_SHARED_DATA();
     CToolWalk walk("qt-tool-windows-confidence");
