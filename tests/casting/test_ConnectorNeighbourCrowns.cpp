@@ -158,6 +158,17 @@ protected:
         EXPECT_TRUE(Doc().OnCommand(33692));
         return OpenDialog<CCastConnectorDlg>();
     }
+    // The tool opened and picked at the two points, one on each crown, the messages before
+    // emptied.
+    CCastConnectorDlg* OpenAndPick(const std::array<float, 3>* at)
+    {
+        CCastConnectorDlg* dlg = Open();
+        HeadlessUI().m_Messages.clear();
+        if (dlg)
+            for (int i = 0; i < 2; ++i)
+                Pick(*dlg, i, at[i]);
+        return dlg;
+    }
     std::vector<CObjTriMesh*> m_Crowns;
     std::vector<std::array<float, 3>> m_Centres;
     int m_Triangle[2] = {-1, -1};
@@ -210,11 +221,8 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
-    CCastConnectorDlg* dlg = Open();
+    CCastConnectorDlg* dlg = OpenAndPick(at);
     ASSERT_NE(dlg, nullptr);
-    HeadlessUI().m_Messages.clear();
-    Pick(*dlg, 0, at[0]);
-    Pick(*dlg, 1, at[1]);
     ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
     EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
     const CCastConnector& c = dlg->m_Connector;
@@ -249,11 +257,8 @@ TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapAreRefused)
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(OverlapPicks(at)) << "the offset crowns overlap at their contact";
-    CCastConnectorDlg* dlg = Open();
+    CCastConnectorDlg* dlg = OpenAndPick(at);
     ASSERT_NE(dlg, nullptr);
-    HeadlessUI().m_Messages.clear();
-    Pick(*dlg, 0, at[0]);
-    Pick(*dlg, 1, at[1]);
     EXPECT_FALSE(dlg->m_bValid) << "a connector running backwards";
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
     EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
