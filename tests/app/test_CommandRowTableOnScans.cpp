@@ -217,7 +217,7 @@ const std::vector<RowRule> kRules = {
     {33223, {EOutcome::kResult, EOutcome::kMessage}, "finds the border of the mesh; a closed surface has none, which the row says"},
     {33227, {EOutcome::kNothing}, kCt},
     {33230, {EOutcome::kNothing}, kCt},
-    {33234, {EOutcome::kNothing}, kScanViews},
+    {33234, {EOutcome::kMessage}, kScanViews},
     {33235, {EOutcome::kMessage}, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
     {33236, {EOutcome::kMessage}, kScanViews},
     {33243, {EOutcome::kNothing, EOutcome::kMessage, EOutcome::kWaits}, kStump},
@@ -366,7 +366,6 @@ constexpr const char* kSilent = "ends without a change and without a word on a s
 const std::vector<OpenFault> kOpenFaults = {
     {33145, EFault::kSilence, kSilent},
     {33162, EFault::kSilence, kSilent},
-    {33234, EFault::kSilence, kSilent},
     {33243, EFault::kSilence, kSilent},
     {33323, EFault::kSilence, kSilent},
     {33377, EFault::kSilence, kSilent},
