@@ -19,3 +19,10 @@ enum : int {
     IDC_MM_STEP_BACK = 1301,
     IDC_MM_STEP_FORWARD = 1302,
 };
+
+// The depth (add or remove material, and Expose Undercuts) or thickness (apply thickness) of edit
+// 1487, in mm: a depth of 0 or below leaves the brush standing on (or off) the surface, so that
+// nothing is added or removed; 10 mm is beyond the largest brush's diameter of Expose Undercuts
+// and of the casting's modelling at its usual resolution, deeper than any casting is thick.
+constexpr double kMeshModellingMinDepth = 0.01;
+constexpr double kMeshModellingMaxDepth = 10.0;

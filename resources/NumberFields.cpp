@@ -142,11 +142,11 @@ const std::vector<CQNLOtherEdit>& QnlCastingOtherEdits()
     static const std::vector<CQNLOtherEdit> edits = {
         {602, 1765, "Connector (crowns): the area's range follows the section's shape"},
         {IDD_MESH_MODELLING, IDC_MM_RADIUS, "Finalize Casting: the radius within the brush's limits"},
-        {IDD_MESH_MODELLING, IDC_MM_DEPTH, "Finalize Casting: depth or smoothing intensity by the operation"},
+        {IDD_MESH_MODELLING, IDC_MM_DEPTH, "Finalize Casting: depth 0.01 to 10 mm or smoothing intensity 0 to 100 by the operation"},
         {IDD_MESH_MODELLING, IDC_MM_PENETRATION, "Finalize Casting: the penetration by the operation"},
         {502, IDC_MM_RADIUS, "Block Out Manual: the brush radius within the brush's limits"},
         {503, IDC_MM_RADIUS, "Expose Undercuts: the brush radius within the brush's limits"},
-        {503, IDC_MM_DEPTH, "Expose Undercuts: the depth by the operation"},
+        {503, IDC_MM_DEPTH, "Expose Undercuts: the depth 0.01 to 10 mm, set with the radius by the wheel"},
     };
     return edits;
 }

@@ -114,6 +114,19 @@ const CIntegerKey kIntegers[] = {
 };
 } // namespace
 
+const std::vector<CQNLStoredSetting>& QnlConstructionDefaultSettings()
+{
+    static const std::vector<CQNLStoredSetting> settings = [] {
+        std::vector<CQNLStoredSetting> out;
+        for (const CDimensionKey& d : kDimensions)
+            out.push_back({kCastConst, d.key, d.field, false});
+        for (const CIntegerKey& k : kIntegers)
+            out.push_back({kCastConst, k.key, k.field, true});
+        return out;
+    }();
+    return settings;
+}
+
 void CQNLApp::LoadConstructionDefaults()
 {
     CQNLProfile& p = QnlProfile();

@@ -6,6 +6,7 @@
 // builds no element, "nan" in a diameter builds one clasp of three.
 
 #include <string>
+#include <vector>
 
 struct CQNLStoredField {
     int templateId = 0; // the dialog whose field edits the value (0: no field)
@@ -23,3 +24,13 @@ float QnlStoredFloat(const char* section, const char* key, const std::string& te
 // switches the value on or off and only its size is checked against the range.
 int QnlStoredInt(const char* section, const char* key, int value, int builtIn, CQNLStoredField field,
                  bool signIsSwitch = false);
+
+// A stored setting that a dialog field edits: its section and key, the field, and whether it is a
+// whole number (the construction defaults and marking tolerances of "CASTCONST").
+struct CQNLStoredSetting {
+    const char* section;
+    const char* key;
+    CQNLStoredField field;
+    bool integer;
+};
+const std::vector<CQNLStoredSetting>& QnlConstructionDefaultSettings();

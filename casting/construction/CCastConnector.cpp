@@ -132,6 +132,17 @@ int CCastConnector::Build(CObjTriMesh* mesh)
             return -1;
         }
     }
+    // The connector runs along the axis from the first crown to the second: the section's hits
+    // on the second crown lie ahead of those on the first, on the average (a few rim points may
+    // lie in the crowns' contact, where they overlap, inside both). Where the crowns overlap at
+    // the picks, the rays meet the crowns' far sides and the tube would run backwards.
+    float ahead = 0;
+    for (int i = 0; i < kSectionPoints; ++i)
+        ahead += Dot(m_Curve1.m_Points[static_cast<size_t>(i)], m) - Dot(m_Curve2.m_Points[static_cast<size_t>(i)], m);
+    if (!(ahead > 0)) {
+        m_nFailure = kCrownsOverlap;
+        return -1;
+    }
     m_nFailure = kBuilt;
 
     const CQNLMathCore math;
@@ -156,10 +167,10 @@ int CCastConnector::BuildFitted(CObjTriMesh* mesh, float step, float minRadius, 
     m_bLowered = false;
     if (Build(mesh) == 0)
         return 0;
-    if (m_nFailure != kSectionPastCrown && m_nFailure != kSectionBehindFace)
+    if (m_nFailure == kSameCrown)
         return -1;
     const float rx = m_fRadiusX, ry = m_fRadiusY;
-    const int failure = m_nFailure, failedPick = m_nFailedPick;
+    int failure = m_nFailure, failedPick = m_nFailedPick;
     // First the height alone (Y + wheel), then both radii together (SHIFT + wheel), each as
     // long as the radii stay within their bounds and ratio.
     for (const bool both : {false, true}) {
@@ -172,6 +183,10 @@ int CCastConnector::BuildFitted(CObjTriMesh* mesh, float step, float minRadius, 
                 m_bLowered = true;
                 return 0;
             }
+            // Once a smaller section meets the crowns overlapping, that is the reason the
+            // technician hears if no size fits.
+            if (m_nFailure == kCrownsOverlap)
+                failure = kCrownsOverlap, failedPick = -1;
         }
     }
     m_fRadiusX = rx, m_fRadiusY = ry;

@@ -40,11 +40,12 @@ public:
     int Build(CObjTriMesh* mesh);
     // Build; where the section does not fit on the crowns (it reaches past a crown's edge or
     // falls behind its facing side, as when the picks lie in the low band between two crowns
-    // below their contact), the section is made smaller by `step` at a time until a build
-    // succeeds: first its height alone, then both radii together, as long as each radius
-    // stays at least minRadius and the larger below maxRatio times the smaller. 0 with the
-    // radii taken (m_bLowered says whether they were made smaller); -1 with the radii and the
-    // first failure back.
+    // below their contact, or meets the crowns overlapping), the section is made smaller by
+    // `step` at a time until a build succeeds: first its height alone, then both radii
+    // together, as long as each radius stays at least minRadius and the larger below maxRatio
+    // times the smaller. 0 with the radii taken (m_bLowered says whether they were made
+    // smaller); -1 with the radii and the first failure back (the overlap, once a smaller
+    // section met it).
     int BuildFitted(CObjTriMesh* mesh, float step, float minRadius, float maxRatio);
     bool m_bLowered = false;
     // The section projected along the unit direction onto the crown into the border (emptied
@@ -79,7 +80,10 @@ public:
     // does not fit on the crown of m_nFailedPick (0 or 1): a ray of it passes the crown (the
     // section reaches over the crown's edge), or part of it falls on a surface far behind the
     // facing side.
-    enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace };
+    // Or the crowns overlap where picked: along the axis from the first pick to the second, the
+    // section meets the second crown, on the average, no farther than the first, so the
+    // connector would run from one crown back into the other.
+    enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace, kCrownsOverlap };
     int m_nFailure = kBuilt;
     int m_nFailedPick = -1;
 

@@ -8,6 +8,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLProgress.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -45,7 +46,13 @@ void CQNLMeshSharpening::SharpenCommand(const std::vector<CQNLObject*>& selectio
     for (size_t i = 0; i < meshes.size(); ++i) {
         auto* work = new CObjTriMesh;
         *work = *meshes[i];
-        if (SharpenMesh(work, parameters) != 0) {
+        const int sharpened = SharpenMesh(work, parameters);
+        // ESC: what was made is dropped without a message, and the meshes after it are left.
+        if (sharpened == kQnlStopped) {
+            delete work;
+            break;
+        }
+        if (sharpened != 0) {
             CQNLToolboxCommand::Fail(work, FailText("Error sharpening mesh %d", static_cast<int>(i)));
             continue;
         }
@@ -65,7 +72,13 @@ void CQNLMeshSharpening::FilterCommand(const std::vector<CQNLObject*>& selection
     CQNLToolboxCommand command(*m_pDoc, "Filter Mesh", m_bShowProgress ? "Sharpening mesh..." : "");
     for (size_t i = 0; i < meshes.size(); ++i) {
         auto* result = new CObjTriMesh;
-        if (FilterMesh(meshes[i], angle, dlg.m_nIterationsNrv, dlg.m_nIterationsVertex, result) != 0) {
+        const int filtered = FilterMesh(meshes[i], angle, dlg.m_nIterationsNrv, dlg.m_nIterationsVertex, result);
+        // ESC: as for the sharpening.
+        if (filtered == kQnlStopped) {
+            delete result;
+            break;
+        }
+        if (filtered != 0) {
             CQNLToolboxCommand::Fail(result, FailText("Error filtering mesh %d", static_cast<int>(i)));
             continue;
         }

@@ -33,8 +33,10 @@ void CQNLInEarFunc::Preprocess(const std::vector<CQNLObject*>& selection)
     for (CObjPtCloud* scan : toolbox::SelectedOfKind<CObjPtCloud>(selection)) {
         auto* mesh = new CObjTriMesh;
         if (PreprocessScan(scan, mesh) != 0) {
-            m_pMonitor->LogFormat("Error preprocessing %s", scan->GetName().c_str());
-            delete mesh;
+            // The scan stays as it is: the user learns why nothing came of it.
+            const std::string why = StrFormat("Error preprocessing %s", scan->GetName().c_str());
+            m_pMonitor->Log(why + "\n");
+            CQNLToolboxCommand::Fail(mesh, why);
         } else {
             // Adding takes over the scan's attributes: the turned viewing direction comes back.
             float direction[3];

@@ -10,6 +10,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlWriteFileAtomically.h"
+#include "platform/StrFormat.h"
 #include "registration/CIOMeshFeatures.h"
 #include "registration/CQNLIntraOralFunc.h"
 
@@ -45,8 +46,14 @@ void CQNLIntraOralFunc::StoreFeaturePoints(const std::vector<CQNLObject*>& cloud
     }
     const std::string bytes = FeaturePointRecords(*static_cast<CObjPtCloud*>(clouds.front()), targets);
     const std::filesystem::path file = FeaturePointFile();
-    if (!QnlWriteFileAtomically(file, bytes))
+    if (!QnlWriteFileAtomically(file, bytes)) {
         AfxMessageBox("The feature points could not be written to " + file.string() + ".", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // The file is the only result (the document stays as it is): say where it went.
+    AfxMessageBox(StrFormat("The feature points of %d mesh%s were written to %s.", static_cast<int>(targets.size()),
+                            targets.size() == 1 ? "" : "es", file.string().c_str()),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CQNLIntraOralFunc::CalcFeaturePoints(const std::vector<CQNLObject*>& selection)

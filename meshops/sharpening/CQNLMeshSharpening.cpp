@@ -5,6 +5,7 @@
 
 #include <omp.h>
 
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -28,6 +29,14 @@ void CQNLMeshSharpening::Progress(int perMille)
         return;
     m_nLastProgress = perMille;
     QnlUI().ShowProgress(perMille);
+}
+
+bool CQNLMeshSharpening::StopRequested()
+{
+    if (!m_bShowProgress || !QnlProgress().CheckEsc())
+        return false;
+    Progress(0);
+    return true;
 }
 
 int CQNLMeshSharpening::BlockStart(int count, int block, int blocks)
@@ -97,11 +106,14 @@ int CQNLMeshSharpening::FilterMesh(CObjTriMesh* source, float angle, int normalI
         *destination = *source;
     if (!UsableMesh(destination) || !std::isfinite(angle))
         return -1;
-    if (FilterNormalsByNeighbours(destination, angle, normalIterations) != 0)
-        return -1;
+    if (const int filtered = FilterNormalsByNeighbours(destination, angle, normalIterations); filtered != 0)
+        return filtered == kQnlStopped ? kQnlStopped : -1;
     for (CQNLPt& p : destination->m_Points)
         p.state = 1;
-    if (UpdateVertices(destination, vertexIterations) != 0) {
+    const int moved = UpdateVertices(destination, vertexIterations);
+    if (moved == kQnlStopped)
+        return kQnlStopped;
+    if (moved != 0) {
         // The filtered normals do not stay on a mesh whose vertices could not follow them.
         destination->CalcNormals();
         return -1;
@@ -117,9 +129,10 @@ int CQNLMeshSharpening::SharpenMesh(CObjTriMesh* work, const SharpenParameters& 
     const float length = work->GetAverageEdgeLength();
     const float angle = parameters.minAngle * kDegree;
     if (CalcFeatureFaces(work, length * parameters.searchRadiusFactor, angle, parameters.minSize) != 0 ||
-        SmoothAbsFeaturePoints(work) != 0 || FilterNormals(work, angle) != 0 || RectifyNormals(work, angle) != 0 ||
-        UpdateVertices(work, parameters.iterations) != 0)
+        SmoothAbsFeaturePoints(work) != 0 || FilterNormals(work, angle) != 0 || RectifyNormals(work, angle) != 0)
         return -1;
+    if (const int moved = UpdateVertices(work, parameters.iterations); moved != 0)
+        return moved == kQnlStopped ? kQnlStopped : -1;
     FinishMesh(work, false);
     return 0;
 }

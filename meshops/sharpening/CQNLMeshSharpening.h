@@ -57,10 +57,12 @@ public:
 
     // destination (may be source) becomes source with its normals filtered n times over vertex
     // neighbourhoods with the angle (radians) and every vertex moved m times. 0 or -1 (the
-    // destination is then a copy of the source).
+    // destination is then a copy of the source); kQnlStopped when the user pressed ESC between
+    // two iterations (the destination is then to be dropped).
     int FilterMesh(CObjTriMesh* source, float angle, int normalIterations, int vertexIterations,
                    CObjTriMesh* destination);
-    // work (a copy of the user's mesh) sharpened in place with the parameters; 0 or -1.
+    // work (a copy of the user's mesh) sharpened in place with the parameters; 0 or -1, or
+    // kQnlStopped after ESC (work is then to be dropped).
     int SharpenMesh(CObjTriMesh* work, const SharpenParameters& parameters);
 
     // ---- Feature faces (CQNLMeshSharpening_Features.cpp) ---------------------------------------
@@ -95,7 +97,8 @@ public:
     int FilterNormals(CObjTriMesh* mesh, float angle);
     // Feature triangles disagreeing with two or three edge neighbours take a neighbour's normal. 0.
     int RectifyNormals(CObjTriMesh* mesh, float angle);
-    // Every normal filtered over the triangles sharing a vertex, iterations times. 0.
+    // Every normal filtered over the triangles sharing a vertex, iterations times. 0, or
+    // kQnlStopped when ESC was pressed between two iterations.
     int FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle, int iterations);
 
     // ---- Vertex update (CQNLMeshSharpening_Vertices.cpp) -------------------------------------
@@ -104,7 +107,8 @@ public:
     // needles, caps and fold-overs removed before each pass; the mesh is rebuilt from the
     // half-edge form. No move turns a triangle over or folds it onto a neighbour (MoveKeepsFan),
     // so no fold-over is left that the last fold-over pass did not mend. A mesh that is not two-manifold loses the triangles at its bad edges first
-    // (DropNonManifoldTriangles). 0, or -1 when it still has no half-edge form.
+    // (DropNonManifoldTriangles). 0, or -1 when it still has no half-edge form; kQnlStopped
+    // when ESC was pressed between two iterations (the mesh is then to be dropped).
     int UpdateVertices(CObjTriMesh* mesh, int iterations);
     // Drops the triangles at edges of more than two triangles or run twice the same way (and
     // index-degenerate ones) and splits the single-vertex connections this leaves, so that the
@@ -133,6 +137,9 @@ private:
     // Status text in pane 0 and per-mille progress, both only with m_bShowProgress.
     void Status(const char* text) const;
     void Progress(int perMille);
+    // Between two iterations of a loop whose count the user typed: true when ESC was pressed
+    // (the bar is then emptied). Only with m_bShowProgress.
+    bool StopRequested();
     // The finishing of a changed mesh: caches dropped, box, edges (rebuilt, or built when
     // missing) and normals.
     void FinishMesh(CObjTriMesh* mesh, bool rebuildEdges) const;

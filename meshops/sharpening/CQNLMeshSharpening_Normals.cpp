@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/reduction/CQNLPriorityQueue.h"
 #include "objects/CObjTriMesh.h"
@@ -259,6 +260,9 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
     // be filtered in any order.
     std::vector<float> snapshot(3 * static_cast<size_t>(T));
     for (int i = 0; i < iterations; ++i) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (i > 0 && StopRequested())
+            return kQnlStopped;
         Progress(static_cast<int>(static_cast<double>(i) / iterations * 1000.0));
 #pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T)))
         {

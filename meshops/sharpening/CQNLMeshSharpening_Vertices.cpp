@@ -10,6 +10,7 @@
 #include <parallel/algorithm>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
@@ -481,6 +482,9 @@ int CQNLMeshSharpening::UpdateVertices(CObjTriMesh* mesh, int iterations)
     }
 
     for (int i = 0; i < iterations; ++i) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (i > 0 && StopRequested())
+            return kQnlStopped;
         Progress(iterations > 1 ? static_cast<int>(static_cast<double>(i) / (iterations - 1) * 1000.0) : 0);
         m_pMonitor->LogFormat("iter = %d\n", i);
         m_pMonitor->LogFormat("  removed %d needles\n", RemoveNeedles(structure, halfEdges, kNeedleRatio));

@@ -13,6 +13,8 @@
 #include "platform/StrFormat.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/ScriptedEsc.h"
+#include "tools/filters/CFilterMeshDlg.h"
+#include "tools/filters/CSharpenMeshDlg.h"
 #include "tools/smoothing/CSmoothLaplaceDlg.h"
 #include "tools/smoothing/CSmoothMetaDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
@@ -35,6 +37,9 @@ const CLongCount kLongCounts[] = {
     {33278, "Laplacian Smoothing", false, kVeltSmoothing, kVeltIterations},
     {33395, "Average Smoothing", true, CSmoothLaplaceDlg::IDD, CSmoothLaplaceDlg::IDC_ITERATIONS},
     {33452, "Smooth General", false, CSmoothMetaDlg::IDD, CSmoothMetaDlg::IDC_ITERATIONS},
+    {33454, "Sharpen Mesh", true, CSharpenMeshDlg::IDD, CSharpenMeshDlg::IDC_ITERATIONS},
+    {33455, "Filter Mesh (normals)", true, CFilterMeshDlg::IDD, CFilterMeshDlg::IDC_ITERATIONS_NRV},
+    {33455, "Filter Mesh (vertices)", true, CFilterMeshDlg::IDD, CFilterMeshDlg::IDC_ITERATIONS_VERTEX},
 };
 // The pump call that sees ESC, and how many more the command may make before it ends.
 constexpr int kEscAtPump = 8;

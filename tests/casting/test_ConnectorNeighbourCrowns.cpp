@@ -2,7 +2,8 @@
 // a real scan (found by its tooth labels: the first molar and the second premolar beside it):
 // picks on the facing sides give a connector joined to both crowns; picks where the section
 // cannot fit, on the crowns as they stand and on crowns 25 mm apart, give a message that names
-// the crown the section misses and where to pick.
+// the crown the section misses and where to pick; picks where the crowns overlap give no
+// connector running backwards but a message that says so.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -101,7 +102,13 @@ protected:
     // met and stand apart by up to 1.5 mm (the gap a connector spans, between the gum and the
     // contact and beside it); the picks lie in the middle of the tallest band. False when the
     // crowns face each other nowhere.
-    bool FacingPicks(std::array<float, 3>* at)
+    bool FacingPicks(std::array<float, 3>* at) { return BandPicks(at, 0.0f, 1.5f); }
+    // The same search for the band where the facing surfaces cross: the second crown's surface
+    // met 0.2 .. 1.5 mm behind the first crown's (the offset crowns overlap at their contact).
+    bool OverlapPicks(std::array<float, 3>* at) { return BandPicks(at, -1.5f, -0.2f); }
+    // The picks in the middle of the tallest band of heights where the gap between the facing
+    // surfaces, along the line from the first tooth to the second, lies in (low, high].
+    bool BandPicks(std::array<float, 3>* at, float low, float high)
     {
         CCastConnector::PrepareCrownGrids(m_Crowns);
         float d[3] = {m_Centres[1][0] - m_Centres[0][0], m_Centres[1][1] - m_Centres[0][1], 0.0f};
@@ -137,7 +144,7 @@ protected:
                     const CQNLMeshTri& tri = m_Crowns[static_cast<size_t>(crown)]->m_Triangles[static_cast<size_t>(t)];
                     return sign * (tri.nx * d[0] + tri.ny * d[1]) > 0.5f;
                 };
-                if (t0 >= 0 && t1 >= 0 && gap > 0 && gap <= 1.5f && faces(0, t0, 1.0f) && faces(1, t1, -1.0f))
+                if (t0 >= 0 && t1 >= 0 && gap > low && gap <= high && faces(0, t0, 1.0f) && faces(1, t1, -1.0f))
                     band.push_back(pair);
                 else
                     take();
@@ -150,6 +157,17 @@ protected:
     {
         EXPECT_TRUE(Doc().OnCommand(33692));
         return OpenDialog<CCastConnectorDlg>();
+    }
+    // The tool opened and picked at the two points, one on each crown, the messages before
+    // emptied.
+    CCastConnectorDlg* OpenAndPick(const std::array<float, 3>* at)
+    {
+        CCastConnectorDlg* dlg = Open();
+        HeadlessUI().m_Messages.clear();
+        if (dlg)
+            for (int i = 0; i < 2; ++i)
+                Pick(*dlg, i, at[i]);
+        return dlg;
     }
     std::vector<CObjTriMesh*> m_Crowns;
     std::vector<std::array<float, 3>> m_Centres;
@@ -203,11 +221,8 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
-    CCastConnectorDlg* dlg = Open();
+    CCastConnectorDlg* dlg = OpenAndPick(at);
     ASSERT_NE(dlg, nullptr);
-    HeadlessUI().m_Messages.clear();
-    Pick(*dlg, 0, at[0]);
-    Pick(*dlg, 1, at[1]);
     ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
     EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
     const CCastConnector& c = dlg->m_Connector;
@@ -229,4 +244,29 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
     for (int i = 0; i < 2; ++i)
         EXPECT_LT(PlaceOf(*element, *m_Crowns[static_cast<size_t>(i)], at[i]).contactOffset, 1.0f)
             << "it reaches into crown " << i << " at the pick";
+}
+
+// Picks on the facing surfaces where the two offset crowns overlap (the second crown's surface
+// lies behind the first's along the line between the picks): a connector there would run from
+// one crown back into the other, so none is built, whatever size the section is made, and the
+// message and the hint say that the crowns overlap there and where to pick.
+TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapAreRefused)
+{
+    if (!LoadCrowns())
+        GTEST_SKIP() << "shared scans absent";
+    App().m_nStoreDimensions = 0;
+    std::array<float, 3> at[2];
+    ASSERT_TRUE(OverlapPicks(at)) << "the offset crowns overlap at their contact";
+    CCastConnectorDlg* dlg = OpenAndPick(at);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->m_bValid) << "a connector running backwards";
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+    EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    const std::string& why = HeadlessUI().m_Messages[0];
+    EXPECT_EQ(why.rfind("No connector: the two crowns overlap where picked", 0), 0u) << why;
+    EXPECT_NE(why.find("where a gap stands between them"), std::string::npos) << "where to pick: " << why;
+    EXPECT_EQ(HeadlessUI().m_StatusText[1], why) << "the hint says it too";
+    EXPECT_FLOAT_EQ(dlg->m_Connector.m_fRadiusY, 1.03f) << "the section keeps its size";
+    dlg->UserClick(IDCANCEL);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/program/CQNLApp.h"
@@ -285,8 +286,9 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
 }
 
 // Every control point drawn on the line of a clasp, a lower bar and a connector (its ends and
-// those between) is caught by a drag that starts on it, 1 pixel off its centre, and the line
-// then runs through the point where the pointer let go.
+// those between), seen from a view where the model does not hide it, is caught by a drag that
+// starts on it, 1 pixel off its centre, and the line then runs through the point where the
+// pointer let go over the model beside the line.
 TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
 {
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
@@ -329,27 +331,66 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
             return;
         const size_t count = dlg->m_ControlPoints.m_ControlPoints.m_Points.size();
         ASSERT_GE(count, 3u) << "end points and points between are drawn; the line has " << dlg->m_Contour.GetNumPoints() << " points";
-        // The first end, the middle point and the last end of the list as it is at each drag.
-        for (const int which : {0, 1, 2}) {
+        // Every control point of the list as it is at each drag, first end to last end.
+        for (size_t k = 0; k < dlg->m_ControlPoints.m_ControlPoints.m_Points.size(); ++k) {
             const std::vector<CQNLPt>& points = dlg->m_ControlPoints.m_ControlPoints.m_Points;
-            const size_t k = which == 0 ? 0 : which == 1 ? points.size() / 2 : points.size() - 1;
             SCOPED_TRACE("control point " + std::to_string(k + 1) + " of " + std::to_string(points.size()));
             const CQNLPt control = points[k];
+            // Seen from one of the six views (the model hides some of a line that runs over a
+            // cusp's sides from below): the surface under its pixel is the point's own (within
+            // a millimetre, a pixel's depth on a wall seen at a grazing angle).
+            bool seen = false;
+            for (void (COpenGLFunc::*side)() : {&COpenGLFunc::SetBottomView, &COpenGLFunc::SetLeftView, &COpenGLFunc::SetRightView,
+                                                &COpenGLFunc::SetFrontView, &COpenGLFunc::SetBackView, &COpenGLFunc::SetTopView}) {
+                (view->m_OpenGLFunc.*side)();
+                view->Redraw();
+                QApplication::processEvents();
+                const QPoint at = PixelOf(*view, control);
+                float tolerance2 = 0, hit[3];
+                if (dlg->m_ControlPoints.PickSurface(at.x(), at.y(), tolerance2, hit) &&
+                    std::hypot(hit[0] - control.x, hit[1] - control.y, hit[2] - control.z) < 1.0f) {
+                    seen = true;
+                    break;
+                }
+            }
+            ASSERT_TRUE(seen) << "the control point is seen from one of the six views";
             const QPoint grip = PixelOf(*view, control) + QPoint(1, 1);
             MoveTo(pane, grip);
             EXPECT_EQ(dlg->m_ControlPoints.m_nHighlight, control.state) << "the point under the pointer is taken";
-            // Across the line: perpendicular to the neighbours' direction on the screen.
+            // Across the line (perpendicular to the neighbours' direction on the screen), to
+            // the side where the pointer lets go over the model's surface seen from the view
+            // next to the point (not over an edge onto a surface far behind it, which the
+            // editor refuses as a jump in depth), as a user would aim.
             const CObjPtCloud& line = dlg->m_Contour;
             const size_t at = static_cast<size_t>(std::max(control.state, 0));
-            const QPoint a = PixelOf(*view, line.m_Points[at > 0 ? at - 1 : at]);
-            const QPoint b = PixelOf(*view, line.m_Points[std::min(at + 1, line.m_Points.size() - 1)]);
-            const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::max(1.0, std::hypot(dx, dy));
-            const QPoint across(static_cast<int>(std::lround(-dy / length * 8)), static_cast<int>(std::lround(dx / length * 8)));
-            const QPoint release = grip + across;
+            // The direction from line points a few places off, as neighbours at an end can
+            // share a pixel.
+            const QPoint a = PixelOf(*view, line.m_Points[at > 3 ? at - 3 : 0]);
+            const QPoint b = PixelOf(*view, line.m_Points[std::min(at + 3, line.m_Points.size() - 1)]);
+            const bool flat = a == b;
+            const double dx = flat ? 1.0 : b.x() - a.x(), dy = flat ? 0.0 : b.y() - a.y(), length = std::hypot(dx, dy);
+            // The nearest such target, 8 to 16 pixels off, straight across or slanted by 45
+            // degrees along the line.
+            std::optional<QPoint> target;
+            for (const double distance : {8.0, 12.0, 16.0})
+                for (const double slant : {0.0, 1.0, -1.0})
+                    for (const int side : {1, -1}) {
+                        const double ux = -dy / length * side + slant * dx / length, uy = dx / length * side + slant * dy / length;
+                        const double scale = distance / std::hypot(ux, uy);
+                        const QPoint step(static_cast<int>(std::lround(ux * scale)), static_cast<int>(std::lround(uy * scale)));
+                        float tolerance2 = 0, hit[3];
+                        if (!target && dlg->m_ControlPoints.PickSurface(grip.x() + step.x(), grip.y() + step.y(), tolerance2, hit) &&
+                            std::hypot(hit[0] - control.x, hit[1] - control.y, hit[2] - control.z) < 3.0f)
+                            target = grip + step;
+                    }
+            float tolerance2 = 0, hit[3];
+            ASSERT_TRUE(target.has_value()) << "the model is seen beside the line; on the point itself: "
+                                            << dlg->m_ControlPoints.PickSurface(grip.x(), grip.y(), tolerance2, hit);
+            const QPoint release = *target;
             const CObjPtCloud before(line);
             SendMouse(pane, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
             for (int step = 1; step <= 4; ++step)
-                MoveTo(pane, grip + across * step / 4, Qt::LeftButton);
+                MoveTo(pane, grip + (release - grip) * step / 4, Qt::LeftButton);
             SendMouse(pane, QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
             EXPECT_TRUE(LineMoved(before, dlg->m_Contour)) << "the drag moved the line";
             EXPECT_LE(reach(dlg->m_Contour, release), 6.0) << "the line follows the pointer";

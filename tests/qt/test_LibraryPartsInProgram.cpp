@@ -39,6 +39,7 @@
 #include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "platform/StrFormat.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/BaseDownScan.h"
@@ -387,15 +388,16 @@ CObjTriMesh* AddCrown(CQNLDoc& doc, CObjTriMesh& model, int colour, float standO
     return crown;
 }
 
-// The point of crown `of` that faces the other one: on the line between their centres, 0.875 mm
-// towards the gum and 1.25 mm to the side, where both facing surfaces hold the whole section.
-std::array<float, 3> FacingPoint(CObjTriMesh& self, CObjTriMesh& other)
+// The point of crown `of` that faces the other one: on the line between their centres, `gum` mm
+// towards the gum and 1.25 mm to the side (by default where both facing surfaces hold the whole
+// section).
+std::array<float, 3> FacingPoint(CObjTriMesh& self, CObjTriMesh& other, float gum = 0.875f)
 {
     float a[3], b[3];
     self.m_bCenterValid = other.m_bCenterValid = false;
     self.GetCenter(a);
     other.GetCenter(b);
-    a[2] += 0.875f, b[2] += 0.875f;
+    a[2] += gum, b[2] += gum;
     float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (float& c : d)
@@ -496,6 +498,53 @@ TEST_P(ConnectorInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
         EXPECT_LT(place.contactOffset, 1.0f) << "at the pick on crown " << i;
     }
     ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastConnectorDlg>(run, *view, bar));
+}
+
+// Picks on the facing sides of crowns on the teeth nearer the gum, where the section of the
+// default area 2.00 does not fit between the gum and the contact: the connector stands, made
+// smaller, the field shows the area taken and the status bar says so; OK finishes it.
+TEST(LibraryPartsInProgram, ConnectorMadeSmallerToFitNearTheGum)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(upper))
+        GTEST_SKIP() << "shared data absent";
+    COrderFromBelow order("qt-connector-fitted");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
+    CQNLDoc& doc = run.Doc();
+    CQNLView* view = order.view;
+    CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0], 0.0f),
+                              AddCrown(doc, *order.model, kCrownColours[1], 0.0f)};
+    const float gum = 1.3f;
+    const std::array<float, 3> facing[2] = {FacingPoint(*crowns[0], *crowns[1], gum),
+                                            FacingPoint(*crowns[1], *crowns[0], gum)};
+    ASSERT_TRUE(run.Choose("Toggle Model", "&View"));
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Isometric"));
+    ASSERT_TRUE(SeenOn(*view, facing[0], *crowns[0], *crowns[1]) && SeenOn(*view, facing[1], *crowns[1], *crowns[0]));
+    auto* connector = OpenTool<CCastConnectorDlg>(run, "Connector (Crowns)");
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "2.00");
+    const CMessageBoxesFail noMessage;
+    for (const std::array<float, 3>& at : facing) {
+        ShiftClick(order.pane, PixelOf(*view, at.data()));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(connector->m_Connector.m_Picked.GetNumPoints(), 2);
+    ASSERT_TRUE(connector->m_bValid) << "the connector stands, made smaller";
+    const CCastConnector& c = connector->m_Connector;
+    EXPECT_TRUE(c.m_bLowered);
+    const std::string area = StrFormat("%.2f", 3.1415927f * c.m_fRadiusX * c.m_fRadiusY);
+    EXPECT_LT(std::stof(area), 2.0f);
+    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), area);
+    const std::string status = run.window->GetStatusText(0);
+    EXPECT_EQ(status.rfind("The connector's section was made smaller to fit between the crowns: ", 0), 0u) << status;
+    EXPECT_NE(status.find("area " + area + " mm²"), std::string::npos) << status;
+    CObjTriMesh* bar = connector->m_pElement;
+    Press(*connector, IDOK);
+    ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(PlaceOf(*bar, *crowns[i], facing[i]).contactOffset, 1.0f) << "at the pick on crown " << i;
 }
 
 // On the teeth thinner and thicker; over the teeth (outer crowns 0.3 mm out) thicker.

@@ -166,7 +166,9 @@ TEST_F(IntraoralFeatures, StoreWritesOneRecordPerMeshWithTheFirstMeshsLimit)
     EXPECT_EQ(ints, (std::vector<int32_t>{-1, 25, v11coarse, v33coarse, -1, 21 * 21, v11fine}));
     EXPECT_TRUE(m_pLog->Has("Mesh 0: 2/3 points\n")) << m_pLog->Text();
     EXPECT_TRUE(m_pLog->Has("Mesh 1: 1/3 points\n"));
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    // The file is the only result: the message says where it went.
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"The feature points of 2 meshes were written to " + file.string() + "."});
 }
 
 TEST_F(IntraoralFeatures, RefusedSelectionsLeaveTheFileAndAFailedWriteSaysSo)

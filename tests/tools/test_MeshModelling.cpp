@@ -172,11 +172,14 @@ TEST_F(MeshModelling, TypedValuesAreClampedAndStoredDimensionsStartTheTool)
     CQNLMeshModellingDlg* tool = Open();
     ASSERT_NE(tool, nullptr);
     // The radius within [1, 50] voxels and the smoothing intensity within 0..100 take the
-    // nearest bound; the depth has no range.
+    // nearest bound; a depth outside 0.01 to 10 mm, or no number, is refused and 7 kept.
     ASSERT_TRUE(tool->UserClick(IDC_MM_ADD_MATERIAL));
     ExpectClampingField(*tool, IDC_MM_RADIUS, {{"0.05", "0.12", true}, {"9", "5.93", true}});
     TypeAndLeave(*tool, IDC_MM_DEPTH, "7");
     EXPECT_EQ(tool->GetDlgItemText(IDC_MM_DEPTH), "7.00");
+    for (const char* refused : {"0", "-1", "10.5", "nan", ""})
+        ExpectRefusingField(*tool, IDC_MM_DEPTH, refused, "0.01", "10.00", "7.00");
+    EXPECT_FLOAT_EQ(tool->m_fDepth, 7.0f);
     ASSERT_TRUE(tool->UserClick(IDC_MM_SMOOTHING));
     ExpectClampingField(*tool, IDC_MM_DEPTH, {{"150", "100", true}, {"-5", "0", true}, {"30", "30"}, {"0", "0"}});
     EXPECT_EQ(tool->m_nIntensity, 0);

@@ -24,12 +24,6 @@
 
 namespace {
 
-// A number typed into an edit, read as "%f" reads it; false when the text holds none.
-bool ParseFloat(const std::string& text, float& value)
-{
-    return std::sscanf(text.c_str(), "%f", &value) == 1;
-}
-
 constexpr int kHoleTriangles = 100;
 // Loose parts of fewer triangles are specks, not parts of the casting: a ball of 1 mm meshed at
 // the tool's voxel size has several hundred.
@@ -302,10 +296,14 @@ void CQNLMeshModellingDlg::OnKillFocusDepth()
             m_nIntensity = static_cast<int>(taken);
         return;
     }
-    float value = m_fDepth;
-    ParseFloat(GetDlgItemText(IDC_MM_DEPTH), value);
-    SetDlgItemText(IDC_MM_DEPTH, StrFormat("%3.2f", value));
-    m_fDepth = value;
+    // A depth outside its range, or text that is no number, is refused with the range and the
+    // field shows the depth kept.
+    double taken = m_fDepth;
+    if (!TakeFieldInRange(IDC_MM_DEPTH, kMeshModellingMinDepth, kMeshModellingMaxDepth, false, "%3.2f", m_fDepth,
+                         false, taken))
+        return;
+    m_fDepth = static_cast<float>(taken);
+    SetDlgItemText(IDC_MM_DEPTH, StrFormat("%3.2f", m_fDepth));
 }
 
 // ---- History ------------------------------------------------------------------------------

@@ -230,6 +230,10 @@ std::string CCastConnectorDlg::FailureText() const
                          "behind the facing side of the %s crown picked. Pick on the sides of the two crowns that "
                          "face each other, where they face each other squarely.",
                          width, height, which);
+    case CCastConnector::kCrownsOverlap:
+        return "No connector: the two crowns overlap where picked, so a connector there would run from one crown "
+               "back into the other. Pick on the sides of the two crowns that face each other, where a gap stands "
+               "between them (below the contact, towards the gum).";
     default:
         return {};
     }

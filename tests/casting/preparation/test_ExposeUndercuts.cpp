@@ -135,6 +135,10 @@ TEST_F(ExposeUndercuts, StrokesEraseBlockOutButNotTheWorkingModelAndOkKeepsTheMo
     ASSERT_TRUE(tool->UserSetText(IDC_MM_DEPTH, "1.5"));
     tool->OnEditFocusLost(IDC_MM_DEPTH);
     EXPECT_EQ(tool->GetDlgItemText(IDC_MM_DEPTH), "1.50");
+    // A depth of 0 erases nothing; one outside 0.01 to 10 mm, or no number, is refused.
+    for (const char* refused : {"0", "-0.5", "11", "nan", ""})
+        ExpectRefusingField(*tool, IDC_MM_DEPTH, refused, "0.01", "10.00", "1.50");
+    EXPECT_FLOAT_EQ(tool->m_fDepth, 1.5f);
 
     // A press without moving records the first centre only.
     int px = 0, py = 0;

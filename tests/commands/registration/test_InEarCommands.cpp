@@ -74,7 +74,7 @@ TEST_F(InEarCommands, PreprocessMeshesTheScanWhereItsPlacementPutsIt)
     tube.SetTranslation(t);
     CObjPtCloud* scan = Add(tube, "ear");
     scan->SetReferencePoint(view);
-    // Two rings only: the scan is passed over with a line in the log.
+    // Two rings only: the scan is passed over, named in the log and in a message.
     CObjPtCloud two;
     for (int i = 0; i < 600; ++i)
         two.AddPoint(tube.m_Points[static_cast<size_t>(i)]);
@@ -87,7 +87,7 @@ TEST_F(InEarCommands, PreprocessMeshesTheScanWhereItsPlacementPutsIt)
     });
     RunOn(kPreprocess, {scan, bad});
     EXPECT_TRUE(m_pLog->Has("Error preprocessing two")) << m_pLog->Text();
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "no message box";
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error preprocessing two"});
     const std::vector<CObjTriMesh*> meshes = InGroup("Preprocessed");
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(meshes[0]->GetDisplayMode(), 12);

@@ -1,0 +1,288 @@
+// Every dialog of the casting program opens with values it takes. Each dialog with number fields
+// (the casting number-field table) is opened as the user opens it, on a real scan with what it
+// needs (a border drawn, an element, the working model), first with a first start's settings and
+// then with a settings file that holds every stored value its field edits at the lowest and at
+// the highest end of that field's range. Each enabled, visible number field must take the text
+// it shows, and OK must not answer with a range message. The framework dialogs are walked by
+// their command rows (tests/app/test_ParameterDialogDefaults.cpp).
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/program/QnlStoredNumber.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/commands/construction/CCastRetentionAreaDlg.h"
+#include "casting/commands/construction/CCastOccRestDlg.h"
+#include "casting/commands/common/CCastOKBaseDlg.h"
+#include "casting/commands/construction/CCastRetentionOffsetDlg.h"
+#include "casting/preparation/CCastImproveModelDlg.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/CQNLProfile.h"
+#include "platform/QnlPaths.h"
+#include "platform/QnlModelessDialogs.h"
+#include "platform/StrFormat.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/casting/AreaElementSession.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/casting/PaintedMarkings.h"
+#include "tests/support/ScanElements.h"
+#include "tests/support/TriMeshFixtures.h"
+#include "tools/intraoral/CIOAddPosErrorDlg.h"
+
+namespace {
+
+const char kCastConst[] = "CASTCONST";
+
+class DialogTemplateWalk : public AreaElementSession {
+protected:
+    // The program's folder holds a library archive with one tooth, as Library Tooth needs.
+    void SetUp() override
+    {
+        AreaElementSession::SetUp();
+        m_Folder = TestTempDir("dialog-template-walk");
+        SetQnlProgramFolder(m_Folder);
+        CObjTriMesh tooth;
+        MakeLibraryTooth(tooth, 3.5f, 3.0f, 4.5f);
+        ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword,
+                                        {{"A6-T2S-11-V01.lit", LitRecord(tooth)}}));
+    }
+    void TearDown() override
+    {
+        SetQnlProgramFolder({});
+        AreaElementSession::TearDown();
+    }
+
+    // How the user opens a dialog: the steps after the scans are loaded.
+    struct COpener {
+        const char* name;
+        std::function<void()> open;
+        // OK is pressed on the tool window the opener leaves open (false: Upper Base, whose OK
+        // builds the base, 20 to 40 s on this scan; its fields are checked as OK checks them).
+        bool confirm = true;
+    };
+
+    // The settings a dialog opens with: a first start's (no stored value), or every stored value
+    // that a field edits at the lowest (or highest) end of that field's range.
+    enum class EProfile { kFirstStart, kLowest, kHighest };
+    void UseProfile(EProfile profile)
+    {
+        CQNLProfile& p = QnlProfile();
+        p.DeleteProfileEntry(kCastConst, "");
+        if (profile != EProfile::kFirstStart)
+            for (const CQNLStoredSetting& s : QnlConstructionDefaultSettings()) {
+                const CQNLNumberField* f = QnlFindNumberField(s.field.templateId, s.field.controlId);
+                if (!f)
+                    continue;
+                const double v = profile == EProfile::kLowest ? f->lo : f->hi;
+                if (s.integer)
+                    p.WriteProfileInt(s.section, s.key, static_cast<int>(v));
+                else
+                    p.WriteProfileString(s.section, s.key, StrFormat("%f", v));
+            }
+        App().LoadConstructionDefaults();
+    }
+
+    // Each enabled, visible number field's refusal of the text it shows; then OK, and any range
+    // message it gives. A modal dialog OK left open is closed afterwards.
+    void CheckAndConfirm(const std::string& where, CQNLDialog& d, bool confirm = true)
+    {
+        m_Opened.insert(d.GetTemplateId());
+        const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId()) + " \"" + d.GetWindowText() + "\"";
+        for (const CQNLControlState& c : d.GetControls()) {
+            const CQNLNumberField* f = QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
+            if (!f || !c.enabled || !c.visible)
+                continue;
+            ++m_nFields;
+            const std::string refusal = QnlNumberFieldRefusal(*f, c.text);
+            if (!refusal.empty())
+                m_Refused.insert(dialog + " field " + std::to_string(c.tmpl.id) + " shows \"" + c.text + "\": " + refusal);
+        }
+        HeadlessUI().m_Messages.clear();
+        if (!confirm)
+            return;
+        d.UserClick(IDOK);
+        for (const std::string& m : HeadlessUI().m_Messages)
+            if (m.find("between") != std::string::npos)
+                m_Refused.insert(dialog + " OK: " + m);
+        HeadlessUI().m_Messages.clear();
+    }
+
+    // The opener run on freshly loaded scans; the modal dialogs it opens and the tool windows it
+    // leaves open are checked and confirmed, the windows that OK opens in turn too.
+    void Walk(const std::string& profile, const COpener& opener)
+    {
+        const std::string where = profile + " " + opener.name;
+        SCOPED_TRACE(where);
+        HeadlessDialogs().m_ModalScript.clear();
+        for (int i = 0; i < 4; ++i)
+            HeadlessDialogs().m_ModalScript.push_back([this, where](CQNLDialog& d) { CheckAndConfirm(where, d); });
+        opener.open();
+        CQNLDialog* checked = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            auto* window = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+            if (!window || window == checked)
+                break;
+            checked = window;
+            CheckAndConfirm(where, *window, opener.confirm);
+        }
+        HeadlessDialogs().m_ModalScript.clear();
+        Reset();
+    }
+
+    // Every window closed, the document emptied, the scans loaded again.
+    void Reset()
+    {
+        if (auto* window = dynamic_cast<CQNLDialog*>(QnlActiveElement()))
+            window->UserClick(IDCANCEL);
+        QnlDestroyModelessDialogs();
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        m_pModel = m_pAntagonist = nullptr;
+        ASSERT_TRUE(LoadScans());
+    }
+
+    // A plate of the model about its box's fraction (fx, fy) as an element of the casting.
+    CObjTriMesh* AddPlate(float fx, float fy, const char* name)
+    {
+        const CQNLPt& p = NearestPoint(fx, fy);
+        const float centre[3] = {p.x, p.y, p.z};
+        auto* plate = new CObjTriMesh;
+        EXPECT_EQ(MakeScanElement(*m_pModel, centre, centre, 3.0f, 0.8f, 0.2f, *plate), 0);
+        Doc().AddObject(nullptr, plate, 0);
+        plate->SetName(name);
+        plate->SetGroupName("CastConst");
+        return plate;
+    }
+    // The model's vertex nearest to its box's fraction (fx, fy) seen along z.
+    const CQNLPt& NearestPoint(float fx, float fy)
+    {
+        const auto [x, y] = BoxPlace(*m_pModel, fx, fy);
+        const CQNLPt* nearest = &m_pModel->m_Points.front();
+        for (const CQNLPt& p : m_pModel->m_Points)
+            if (std::hypot(p.x - x, p.y - y) < std::hypot(nearest->x - x, nearest->y - y))
+                nearest = &p;
+        return *nearest;
+    }
+    // A loop on the model about the plate's place, as the curve definition hands it over.
+    CObjPtCloud* AddBorder(float fx, float fy, const char* name)
+    {
+        const CQNLPt& p = NearestPoint(fx, fy);
+        auto* line = new CObjPtCloud(ArcOnModel(p.x, p.y, 1.0f, 360.0f));
+        Doc().AddObject(nullptr, line, 0);
+        line->SetName(name);
+        return line;
+    }
+    // A small working model with its insertion direction, as Insertion Direction leaves them.
+    void AddWorkModel()
+    {
+        auto* work = new CObjTriMesh;
+        MakeSheet(*work, 12, 12, 0.5f);
+        Doc().AddObject(nullptr, work, 0);
+        work->SetName("WorkModel");
+        auto* direction = new CObjPtCloud;
+        CQNLPt d;
+        d.nz = 1.0f;
+        direction->AddPoint(d);
+        Doc().AddObject(nullptr, direction, 0);
+        direction->SetName("InsertionDir");
+    }
+
+    std::vector<COpener> Openers()
+    {
+        return {
+            {"Clasp", [this] { Doc().OnCommand(33631); }},
+            {"Lower Base", [this] { Doc().OnCommand(33632); }},
+            {"Connector", [this] { Doc().OnCommand(33633); }},
+            {"Finish Line", [this] { Doc().OnCommand(33636); }},
+            {"Retention Area", [this] { OpenThroughCommand<CCastRetentionAreaDlg>(33628, GapBorder(2.5f)); }},
+            {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
+            {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }, false},
+            {"Retention Area (Lower Jaw)",
+             [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
+            {"Stabilizer",
+             [this] {
+                 AddPlate(0.3f, 0.5f, "Clasp");
+                 AddPlate(0.7f, 0.5f, "Clasp");
+                 Doc().OnCommand(33654);
+             }},
+            {"Library Tooth", [this] { Doc().OnCommand(33641); }},
+            {"Import Geometry", [this] { Doc().OnCommand(33708); }},
+            {"Marking Colors", [this] { Doc().OnCommand(33713); }},
+            {"Retention Beads",
+             [this] {
+                 CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
+                 CObjPtCloud* line = AddBorder(0.5f, 0.62f, "RetBeadsArea");
+                 CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}});
+             }},
+            {"Partial Reduction",
+             [this] {
+                 CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
+                 CObjPtCloud* line = AddBorder(0.5f, 0.62f, "Line");
+                 CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kFinCutPartialReduction, "", 0, {plate, line}});
+             }},
+            {"Block Out",
+             [this] {
+                 AddWorkModel();
+                 Doc().OnCommand(33617);
+             }},
+            {"Set Crown Extensions",
+             [this] {
+                 AddWorkModel();
+                 auto* improve = new CCastImproveModelDlg();
+                 ASSERT_TRUE(improve->Create(CCastImproveModelDlg::IDD));
+                 improve->UserClick(1630);
+                 improve->OnClose();
+             }},
+            {"Coping Options", [this] { App().OnCommand(33356); }},
+            {"Velt Options", [this] { App().OnCommand(33170); }},
+            {"Plenk Options", [this] { App().OnCommand(33214); }},
+            {"Intraoral Options", [this] { App().OnCommand(33281); }},
+            {"Dravin Options", [this] { App().OnCommand(33115); }},
+            {"Add Positioning Error",
+             [] {
+                 CIOAddPosErrorDlg dlg;
+                 dlg.m_fRotation = 20.0f;
+                 dlg.m_fShift = 10.0f;
+                 dlg.DoModal();
+             }},
+        };
+    }
+
+    std::filesystem::path m_Folder;
+    std::set<int> m_Opened;
+    std::set<std::string> m_Refused;
+    int m_nFields = 0;
+};
+
+} // namespace
+
+TEST_F(DialogTemplateWalk, EveryCastingDialogTakesWhatItOpensWithAtItsFieldsEnds)
+{
+    QNL_REQUIRE_SCANS();
+    const std::vector<COpener> openers = Openers();
+    for (const auto& [profile, name] : {std::pair{EProfile::kFirstStart, "first start"},
+                                        std::pair{EProfile::kLowest, "lowest"}, std::pair{EProfile::kHighest, "highest"}}) {
+        UseProfile(profile);
+        for (const COpener& opener : openers)
+            Walk(name, opener);
+    }
+    UseProfile(EProfile::kFirstStart);
+
+    std::set<int> withFields;
+    for (const CQNLNumberField& f : QnlCastingNumberFields())
+        withFields.insert(f.templateId);
+    std::string unopened;
+    for (int id : withFields)
+        if (!m_Opened.count(id))
+            unopened += " " + std::to_string(id);
+    EXPECT_TRUE(unopened.empty()) << "dialogs with number fields the walk could not open:" << unopened;
+    EXPECT_GT(m_nFields, 150);
+    std::string names;
+    for (const std::string& r : m_Refused)
+        names += "\n  " + r;
+    EXPECT_TRUE(m_Refused.empty()) << m_Refused.size() << " opening values refused:" << names;
+}
