@@ -70,6 +70,13 @@ void CQNLInEarAlign::AlignMeta(const std::vector<CQNLObject*>& selection)
     const std::vector<CObjTriMesh*> scans = toolbox::SelectedOfKind<CObjTriMesh>(selection);
     if (!m_pDoc || scans.empty())
         return;
+    // The first scan is the reference: a single scan has nothing to align onto it.
+    if (scans.size() < 2) {
+        CQNLToolboxCommand::Refuse(StrFormat("Nothing to align: %s is the reference, select further scans to "
+                                             "align onto it",
+                                             scans.front()->GetName().c_str()));
+        return;
+    }
     CQNLToolboxCommand command(*m_pDoc, "Meta-Align InEar-Scans", "Aligning...");
     command.BeginStep();
     // Each scan onto the last one aligned (its copy keeps the points, the placement says how
@@ -130,6 +137,8 @@ void CQNLInEarAlign::BestFitMatching(const std::vector<CQNLObject*>& selection)
     if (MatchAllScans(scans, results) == 0)
         for (size_t i = 0; i < scans.size(); ++i)
             command.AddResult(scans[i], results[i], 0, "Matched", true);
+    else
+        CQNLToolboxCommand::Refuse("Matching failed: the scans stay as they were");
     m_pMonitor->LogElapsed(timer, "ICP-Matching");
 }
 

@@ -102,6 +102,8 @@ void CQNLJawAlignFunc::SegmentScans(const std::vector<CQNLObject*>& selection)
     for (CObjTriMesh* scan : toolbox::SelectedOfKind<CObjTriMesh>(selection)) {
         std::vector<CObjPtCloud*> parts;
         SegmentScan(scan, parts);
+        if (parts.empty())
+            CQNLToolboxCommand::Refuse(StrFormat("%s has no parts to segment", scan->GetName().c_str()));
         for (size_t j = 0; j < parts.size(); ++j) {
             command.AddResult(scan, parts[j], 1, StrFormat("Part %d", static_cast<int>(j)), false);
             parts[j]->SetColorIndex(static_cast<int>(j));

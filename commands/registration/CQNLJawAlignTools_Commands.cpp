@@ -133,7 +133,7 @@ void CQNLJawAlignTools::FeaturePoints(const std::vector<CQNLObject*>& selection)
         auto* features = new CObjPtCloud;
         CalcFeaturePoints(scan, offset, maxAngle, features);
         if (features->GetNumPoints() == 0) {
-            delete features;
+            CQNLToolboxCommand::Fail(features, StrFormat("No feature points found on %s", scan->GetName().c_str()));
             continue;
         }
         command.AddResult(scan, features, 1, "Feature", false);
@@ -179,9 +179,16 @@ void CQNLJawAlignTools::FilterParts(const std::vector<CQNLObject*>& selection)
         return;
     const int minPoints = static_cast<int>(dlg.m_fValue1), minLines = static_cast<int>(dlg.m_fValue2);
     CQNLToolboxCommand command(*m_pDoc, "Filter Parts", "Filtering parts...");
+    int removed = 0;
     for (CObjPtCloud* part : toolbox::SelectedOfKind<CObjPtCloud>(selection))
-        if (part->m_nScanId > 0 && IsSmallPart(part, minPoints, minLines))
+        if (part->m_nScanId > 0 && IsSmallPart(part, minPoints, minLines)) {
             command.MoveToUndo(part);
+            ++removed;
+        }
+    if (removed == 0)
+        CQNLToolboxCommand::Refuse(StrFormat("No part removed: no selected scan part has fewer than %d points or "
+                                             "spans fewer than %d columns",
+                                             minPoints, minLines));
 }
 
 void CQNLJawAlignTools::ProcessMeshes(const std::vector<CQNLObject*>& selection)
@@ -190,8 +197,11 @@ void CQNLJawAlignTools::ProcessMeshes(const std::vector<CQNLObject*>& selection)
     for (CObjTriMesh* scan : toolbox::SelectedOfKind<CObjTriMesh>(selection)) {
         const std::string path = ScanFilePath(scan->GetName());
         CObjPtCloud grid;
-        if (path.empty() || CQNLImportData(1).ReadGridScanFile(path, &grid, nullptr) != 0)
+        // A mesh without its grid scan file is a failure the user is told of like the others.
+        if (path.empty() || CQNLImportData(1).ReadGridScanFile(path, &grid, nullptr) != 0) {
+            CQNLToolboxCommand::Fail(nullptr, "Error processing mesh " + scan->GetName());
             continue;
+        }
         // The same thinning and meshing as the one the scan was made with: vertex i of the
         // new mesh is vertex i of the scan before it was moved.
         CObjTriMesh remeshed;

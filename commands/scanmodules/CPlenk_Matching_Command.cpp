@@ -14,8 +14,13 @@ int CPlenk_Matching::Matching(const std::vector<CQNLObject*>& selection)
 {
     const std::vector<CQNLObject*> objects = selection;
     const int n = static_cast<int>(objects.size());
-    if (n < 2 || !m_pDoc)
+    if (!m_pDoc)
         return -3;
+    // The scans are matched onto each other: a single one has nothing to match with.
+    if (n < 2) {
+        AfxMessageBox("Matching needs two or more scans: select the scans to match together", MB_OK | MB_ICONWARNING);
+        return -3;
+    }
     CVeltMatchingDlg dlg;
     dlg.m_fSearchRadiusFactor = 10.0f;
     dlg.m_nSampleSize = 200;

@@ -12,6 +12,7 @@
 #include "platform/QnlModelessDialogs.h"
 #include "tests/app/CommandRowTable.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/OpeningValueRefusals.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -32,17 +33,7 @@ protected:
     // Each enabled, visible number field's refusal of the text it shows is noted.
     void CheckFields(int command, const CQNLDialog& d)
     {
-        for (const CQNLControlState& c : d.GetControls()) {
-            const CQNLNumberField* f = QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
-            if (!f || !c.enabled || !c.visible)
-                continue;
-            ++m_nFields;
-            const std::string refusal = QnlNumberFieldRefusal(*f, c.text);
-            if (!refusal.empty())
-                m_Refused.insert(std::to_string(command) + ": dialog " + std::to_string(d.GetTemplateId()) + " \"" +
-                                 d.GetWindowText() + "\" field " + std::to_string(c.tmpl.id) + " shows \"" + c.text +
-                                 "\": " + refusal);
-        }
+        NoteOpeningValueRefusals(std::to_string(command), d, m_Refused, m_nFields);
     }
     // The tool windows the row opened (the selection dialog of a later stage is none).
     void CheckToolWindows(int command)

@@ -29,6 +29,7 @@
 #include "tests/casting/AreaElementSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/support/OpeningValueRefusals.h"
 #include "tests/support/ScanElements.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/intraoral/CIOAddPosErrorDlg.h"
@@ -91,16 +92,8 @@ protected:
     void CheckAndConfirm(const std::string& where, CQNLDialog& d, bool confirm = true)
     {
         m_Opened.insert(d.GetTemplateId());
-        const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId()) + " \"" + d.GetWindowText() + "\"";
-        for (const CQNLControlState& c : d.GetControls()) {
-            const CQNLNumberField* f = QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
-            if (!f || !c.enabled || !c.visible)
-                continue;
-            ++m_nFields;
-            const std::string refusal = QnlNumberFieldRefusal(*f, c.text);
-            if (!refusal.empty())
-                m_Refused.insert(dialog + " field " + std::to_string(c.tmpl.id) + " shows \"" + c.text + "\": " + refusal);
-        }
+        NoteOpeningValueRefusals(where, d, m_Refused, m_nFields);
+        const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId());
         HeadlessUI().m_Messages.clear();
         if (!confirm)
             return;
