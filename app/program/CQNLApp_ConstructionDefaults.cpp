@@ -63,7 +63,10 @@ const CDimensionKey kDimensions[] = {
     {"DefCrownAngle", &CQNLApp::m_fDefCrownAngle, 60.00, {kCrownExtensions, 1766}},
     {"DefCrownDiameter", &CQNLApp::m_fDefCrownDiameter, 16.00, {kCrownExtensions, 1632}},
     {"DefFinRad", &CQNLApp::m_fDefFinRad, 1.50, {IDD_MESH_MODELLING, IDC_MM_RADIUS}},
-    {"DefFinDepth", &CQNLApp::m_fDefFinDepth, 0.50, {IDD_MESH_MODELLING, IDC_MM_DEPTH}},
+    // The depth field refuses what lies outside its own range (it holds the intensity in the
+    // smoothing mode, so the table has no range for it).
+    {"DefFinDepth", &CQNLApp::m_fDefFinDepth, 0.50,
+     {IDD_MESH_MODELLING, IDC_MM_DEPTH, true, kMeshModellingMinDepth, kMeshModellingMaxDepth}},
     {"DefFinIntensity", &CQNLApp::m_fDefFinIntensity, 50.00, {}},
     {"DefOccSpacing", &CQNLApp::m_fDefOccSpacing, 0.04, {kTelCrownWizard, IDC_CROWN_SPACING_OCCLUSAL}},
     {"DefTransSpacing", &CQNLApp::m_fDefTransSpacing, 0.025, {kTelCrownWizard, IDC_CROWN_SPACING_TRANSITIONAL}},

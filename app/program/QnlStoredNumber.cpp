@@ -14,11 +14,13 @@ const char* Refusal(double value, bool parsed, CQNLStoredField field, std::strin
     if (!parsed || !std::isfinite(value))
         return "is not a number";
     const CQNLNumberField* f = field.templateId ? QnlFindNumberField(field.templateId, field.controlId) : nullptr;
-    if (f && (value < f->lo || value > f->hi)) {
-        range = StrFormat("%g to %g", f->lo, f->hi);
+    const bool ownRange = !f && field.lo <= field.hi;
+    const double lo = f ? f->lo : field.lo, hi = f ? f->hi : field.hi;
+    if ((f || ownRange) && (value < lo || value > hi)) {
+        range = StrFormat("%g to %g", lo, hi);
         return "lies outside the range";
     }
-    if (!f && field.nonNegative && value < 0)
+    if (!f && !ownRange && field.nonNegative && value < 0)
         return "is negative";
     return nullptr;
 }

@@ -14,10 +14,14 @@ struct CQNLStoredField {
     // Without a range in the table: whether a negative value is set aside too (every length,
     // thickness, depth and angle of the construction defaults is 0 or more).
     bool nonNegative = true;
+    // The range of a field that checks its value itself (no range in the table because the
+    // field's meaning follows the dialog's mode); used when lo <= hi.
+    double lo = 0.0, hi = -1.0;
 };
 
 // The value of the text, or builtIn when the text is no finite number or lies outside the
-// field's range (a field without a range in the table: below 0 when nonNegative).
+// field's range (a field without a range in the table: outside its own lo..hi where it gives one,
+// else below 0 when nonNegative).
 float QnlStoredFloat(const char* section, const char* key, const std::string& text, float builtIn,
                      CQNLStoredField field);
 // The same for a whole number already read from the settings file. With signIsSwitch the sign

@@ -141,4 +141,20 @@ TEST_F(ConstructionDefaults, StoredValuesOutsideTheirFieldsRangeOrNoNumberGiveTh
     app.LoadConstructionDefaults();
     EXPECT_FLOAT_EQ(app.m_fDefClaspDiameter, 19.5f);
     EXPECT_EQ(app.m_nCompareClasp, -700);
+    // Finalize Casting's depth field checks its own range (0.01 to 10 mm): a stored depth it would
+    // refuse on leaving the field is not where the tool starts.
+    for (const char* depth : {"0", "0.001", "10.5"}) {
+        SCOPED_TRACE(depth);
+        p.WriteProfileString(kCast, "DefFinDepth", depth);
+        CMonitorLogCapture log;
+        CQNLApp fin;
+        fin.LoadConstructionDefaults();
+        EXPECT_FLOAT_EQ(fin.m_fDefFinDepth, 0.5f);
+        EXPECT_TRUE(log.Has("DefFinDepth = \"" + std::string(depth) + "\" lies outside the range 0.01 to 10"))
+            << log.Text();
+    }
+    p.WriteProfileString(kCast, "DefFinDepth", "7");
+    CQNLApp deep;
+    deep.LoadConstructionDefaults();
+    EXPECT_FLOAT_EQ(deep.m_fDefFinDepth, 7.0f);
 }
