@@ -86,7 +86,7 @@ public:
     int BuildFullyReducedTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table,
                                bool regionsOnly);
     // The partly reduced table; a negative distance is asked in dialog 419 (0.3 preset): 0, or
-    // -1 after Cancel or a failure.
+    // -2 after Cancel, -1 after a failure.
     int BuildPartlyReducedTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, CObjPtCloud* curve,
                                 std::vector<float>& table, float distance);
     // Table commands: the table is written to the data folder's table files and shown as

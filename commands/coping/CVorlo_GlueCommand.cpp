@@ -2,6 +2,7 @@
 
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
@@ -62,7 +63,8 @@ CVorlo_GlueCommand::~CVorlo_GlueCommand() = default;
 void CVorlo_GlueCommand::RunOnce(CQNLDoc* doc, const CCommand& texts, CQNLObject* source,
                                  const std::vector<CQNLObject*>& removed, const std::string& failure,
                                  const std::function<int(CObjTriMesh*)>& work,
-                                 const std::function<bool(CVorlo_GlueCommand&)>& ask)
+                                 const std::function<bool(CVorlo_GlueCommand&)>& ask,
+                                 const std::string& unchanged)
 {
     if (!doc || !source)
         return;
@@ -78,6 +80,9 @@ void CVorlo_GlueCommand::RunOnce(CQNLDoc* doc, const CCommand& texts, CQNLObject
         delete result;
     } else if (worked != 0) {
         command.Fail(result, failure);
+    } else if (const auto* mesh = dynamic_cast<const CObjTriMesh*>(source);
+               !unchanged.empty() && mesh && QnlSameSurface(*mesh, *result)) {
+        command.Fail(result, unchanged);
     } else {
         command.AddResult(source, result);
         for (CQNLObject* o : removed)

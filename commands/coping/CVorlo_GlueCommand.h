@@ -64,11 +64,13 @@ public:
     // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with
     // the source as source and the named inputs removed (explicit form), or the failure with
     // its message (empty: none). A work that saw ESC gives nothing and says nothing: the
-    // document stays as it was.
+    // document stays as it was. With an unchanged text, a result equal to the source mesh is
+    // not added: the text says why nothing changed.
     static void RunOnce(CQNLDoc* doc, const CCommand& command, CQNLObject* source,
                         const std::vector<CQNLObject*>& removed, const std::string& failure,
                         const std::function<int(CObjTriMesh*)>& work,
-                        const std::function<bool(CVorlo_GlueCommand&)>& ask = {});
+                        const std::function<bool(CVorlo_GlueCommand&)>& ask = {},
+                        const std::string& unchanged = "");
 
     CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
     ~CVorlo_GlueCommand();

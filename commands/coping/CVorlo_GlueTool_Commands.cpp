@@ -3,12 +3,12 @@
 // Glue Crown (33468), Add Claw Ring (33502), Close Connector (33512) and the three connector
 // repairs Remove Self Intersections (33509), Re-Calc Connector (33514) and Re-Fill Connector
 // (33526).
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
 #include "commands/coping/CVorlo_GlueCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/services/CQNLMonitor.h"
@@ -86,21 +86,6 @@ void CVorlo_GlueTool::FindIntersectionPoints(const std::vector<CQNLObject*>& sel
     command.Finish();
 }
 
-namespace {
-
-// The same points and the same triangles, in the same order.
-bool SameSurface(const CObjTriMesh& a, const CObjTriMesh& b)
-{
-    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
-                      [](const CQNLPt& p, const CQNLPt& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }) &&
-           std::equal(a.m_Triangles.begin(), a.m_Triangles.end(), b.m_Triangles.begin(), b.m_Triangles.end(),
-                      [](const CQNLMeshTri& s, const CQNLMeshTri& t) {
-                          return s.v[0] == t.v[0] && s.v[1] == t.v[1] && s.v[2] == t.v[2];
-                      });
-}
-
-} // namespace
-
 void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
@@ -116,7 +101,7 @@ void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
         // no crossing to repair, which the user is told instead of an undo step with a copy.
         if (repair.RemoveSelfIntersections(mesh, result, 1000) < 0 || result->GetNumTriangles() == 0)
             command.Fail(result, StrFormat("Error repairing the intersections of %s", mesh->GetName().c_str()));
-        else if (SameSurface(*mesh, *result))
+        else if (QnlSameSurface(*mesh, *result))
             command.Fail(result, StrFormat("%s crosses itself nowhere; nothing to repair", mesh->GetName().c_str()));
         else
             command.AddResult(mesh, result);
@@ -128,7 +113,7 @@ void CVorlo_GlueTool::GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping)
 {
     if (!coping)
         return;
-    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kGlueCrown, cement, {cement, coping}, "",
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kGlueCrown, cement, {cement, coping}, "Glueing crown failed!",
                                 [&](CObjTriMesh* result) {
                                     const int timer = m_pMonitor->StartTimer();
                                     // A coping that crosses itself cannot be made.
@@ -168,7 +153,7 @@ void CVorlo_GlueTool::CloseConnector(const std::vector<CQNLObject*>& selection)
     for (CObjTriMesh* mesh : MeshesOf(selection)) {
         auto* result = new CObjTriMesh;
         if (CloseConnectorEnds(mesh, result) != 0)
-            command.Fail(result);
+            command.Fail(result, StrFormat("Closing connector %s failed!", mesh->GetName().c_str()));
         else
             command.AddResult(mesh, result);
     }
@@ -200,5 +185,6 @@ void CVorlo_GlueTool::RefillConnector(CObjTriMesh* connector)
     CVorlo_GlueCommand::RunOnce(
         m_pDoc, CVorlo_GlueCommand::kRefillConnector, connector, {}, "Recalculating connector failed!",
         [&](CObjTriMesh* result) { return RefillSelfIntersections(connector, area, result); },
-        [&](CVorlo_GlueCommand& command) { return command.AskValue("Area Size:", "mm\xC2\xB2          ", area); });
+        [&](CVorlo_GlueCommand& command) { return command.AskValue("Area Size:", "mm\xC2\xB2          ", area); },
+        connector ? StrFormat("%s crosses itself nowhere; nothing to refill", connector->GetName().c_str()) : "");
 }

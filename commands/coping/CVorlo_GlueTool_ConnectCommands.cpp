@@ -69,7 +69,7 @@ void CVorlo_GlueTool::AddCrown(CObjTriMesh* element, CObjTriMesh* crown)
     // A union that failed leaves the element's copy as it was, and one that came out empty
     // leaves nothing: neither is a result, and the inputs stay where they are.
     if (united != 0 || result->GetNumPoints() == 0) {
-        command.Fail(result);
+        command.Fail(result, "Adding crown failed!");
     } else {
         command.AddResult(element, result);
         command.RemoveSource(element);

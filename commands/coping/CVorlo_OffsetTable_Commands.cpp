@@ -6,6 +6,7 @@
 #include "app/program/CQNLApp.h"
 #include "commands/coping/CVorlo_CopingSteps.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "platform/StrFormat.h"
 #include "coping/CVorlo_OffsetTable.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -68,8 +69,9 @@ int CVorlo_OffsetTable::BuildPartlyReducedTable(CObjTriMesh* coping, CObjTriMesh
     if (distance < 0.0f) {
         CVorlo_PartlyRedCopingDlg dlg;
         dlg.m_fDistance = 0.3f;
+        // Cancel (-2) is no failure: it is not told.
         if (dlg.DoModal() != IDOK)
-            return -1;
+            return -2;
         distance = dlg.m_fDistance;
     }
     CQNLWaitCursor wait;
@@ -96,6 +98,11 @@ void CVorlo_OffsetTable::ShowFullyReducedTable(CObjTriMesh* coping, CQNLObject* 
 void CVorlo_OffsetTable::ShowPartlyReducedTable(CObjTriMesh* coping, CQNLObject* offsetCoping, CObjPtCloud* curve)
 {
     std::vector<float> table;
-    if (BuildPartlyReducedTable(coping, dynamic_cast<CObjTriMesh*>(offsetCoping), curve, table, -1.0f) == 0)
+    const int rc = BuildPartlyReducedTable(coping, dynamic_cast<CObjTriMesh*>(offsetCoping), curve, table, -1.0f);
+    if (rc == 0)
         WriteAndShow(*this, m_pApp, coping, table);
+    else if (rc == -1)
+        CQNLToolboxCommand::Refuse(StrFormat("The partly reduced table of %s could not be calculated from the curve: "
+                                             "it crosses the coping off its rings and meridians",
+                                             coping->GetName().c_str()));
 }

@@ -9,6 +9,7 @@
 #include "meshops/fillhole/CQNLConnectPolylines.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 
 void CQNLConnectPolylines::ConnectPolylineCommand(CObjTriMesh* mesh, CObjPtCloud* polyline)
 {
@@ -25,7 +26,9 @@ void CQNLConnectPolylines::ConnectPolylineCommand(CObjTriMesh* mesh, CObjPtCloud
         if (!keep)
             command.MoveToUndo(polyline);
     } else {
-        CQNLToolboxCommand::Fail(result, "");
+        // No bridge between the mesh's border and the polyline: the user is told so.
+        CQNLToolboxCommand::Fail(result, StrFormat("Connecting %s to %s failed!", polyline->GetName().c_str(),
+                                                   mesh->GetName().c_str()));
     }
     m_pMonitor->LogElapsed(timer, "Connecting Polyline");
 }

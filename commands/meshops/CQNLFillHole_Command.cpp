@@ -4,8 +4,10 @@
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
 void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
@@ -26,6 +28,13 @@ void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
             CQNLToolboxCommand::Fail(result, "");
             if (code == -2)
                 break;
+            continue;
+        }
+        // A mesh with no hole up to that size comes back as it was: the user is told so in
+        // place of an undo step holding a copy.
+        if (QnlSameSurface(*mesh, *result)) {
+            CQNLToolboxCommand::Fail(result, StrFormat("%s has no holes up to %g mm\xC2\xB2; nothing filled",
+                                                       mesh->GetName().c_str(), dlg.m_fValue));
             continue;
         }
         command.AddResult(mesh, result, dlg.m_nKeepOldData, "Holes filled", true);

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/SameSurface.h"
 #include "commands/scanmodules/ScanProcessingCommand.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "scanmodules/CQNLScanProcessing.h"
 #include "tools/scanprocessing/CSPFilterCloudDlg.h"
 #include "tools/scanprocessing/CSPMergeScansDlg.h"
@@ -31,6 +33,14 @@ void CQNLScanProcessing::MergeScans(const std::vector<CQNLObject*>& selection)
     const int merged = r < 0.0f || L < 0.0f ? JoinScans(objects, result) : CylinderMerge(objects, result, r, L);
     if (merged < 0) {
         CQNLToolboxCommand::Fail(result, "Error merging scans");
+        return;
+    }
+    // A single cloud with nothing to merge comes back as it was: the user is told so in place of
+    // an undo step holding a copy.
+    const auto* single = objects.size() == 1 ? dynamic_cast<const CObjPtCloud*>(objects.front()) : nullptr;
+    if (single && QnlSamePoints(*single, *result)) {
+        CQNLToolboxCommand::Fail(result, StrFormat("%s is a single scan with no overlaps; nothing merged",
+                                                   single->GetName().c_str()));
         return;
     }
     command.Toolbox().AddResult(objects.front(), result, 1, "Merged", false);

@@ -1,9 +1,9 @@
 #include "commands/scanmodules/VeltCloudCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
@@ -19,19 +19,6 @@ std::string QnlVeltErrorText(const char* format, const CQNLObject* object)
     std::snprintf(text, sizeof text, format, name.c_str());
     return text;
 }
-
-namespace {
-
-// The same points in the same order, with the same positions and normals.
-bool SamePoints(const CObjPtCloud& a, const CObjPtCloud& b)
-{
-    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
-                      [](const CQNLPt& p, const CQNLPt& q) {
-                          return p.x == q.x && p.y == q.y && p.z == q.z && p.nx == q.nx && p.ny == q.ny && p.nz == q.nz;
-                      });
-}
-
-} // namespace
 
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud*, CObjPtCloud*)>& work,
@@ -59,7 +46,7 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
         }
         // A filter that moved, dropped and turned no point made nothing new: the cloud stays and
         // no undo step holds a copy of it.
-        if (refuseUnchanged && SamePoints(*cloud, *result)) {
+        if (refuseUnchanged && QnlSamePoints(*cloud, *result)) {
             CQNLToolboxCommand::Fail(result, StrFormat("%s: nothing to change in %s", texts.step,
                                                        cloud->GetName().c_str()));
             continue;
