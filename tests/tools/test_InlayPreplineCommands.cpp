@@ -128,10 +128,12 @@ TEST_F(InlayPreplineCommands, ViewerModesOpenTheInlayViewerAndAddNothing)
         EXPECT_TRUE(HeadlessUI().m_Messages.empty());
         EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
     }
-    // The radial sections without their viewer build no line: nothing is added or moved.
+    // The radial sections without their viewer build no line: nothing is added or moved, and the
+    // user is told so.
     RunOn(33201, {cloud});
     EXPECT_EQ(ActiveTool<CPLInlayDebugDlg>(), nullptr);
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Radial sections of Inlay cloud analysed: this step builds no preparation line"});
     EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
     EXPECT_EQ(Doc().m_Objects.FindById(cloud->GetId()), cloud);
 }
