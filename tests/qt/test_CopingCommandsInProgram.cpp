@@ -56,9 +56,19 @@ TEST(CopingCommandsInProgram, RemoveOutliersOnAScanCloudWithUndoThenTheCopingOpt
     CObjTriMesh* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
 
-    // The scan's vertices as a point cloud beside it, the one point list of the document.
+    // The scan's vertices as a point cloud beside it, the one point list of the document, with a
+    // small cluster of stray points 30 mm above the arch: the outliers to remove.
     auto* cloud = new CObjPtCloud;
     cloud->m_Points = scan->m_Points;
+    const int scanPoints = cloud->GetNumPoints();
+    const float step = scan->GetAverageEdgeLength() * 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        auto stray = cloud->m_Points[static_cast<size_t>(i) * 97];
+        stray.x = cloud->m_Points[0].x + step * static_cast<float>(i % 5);
+        stray.y = cloud->m_Points[0].y + step * static_cast<float>(i / 5);
+        stray.z = cloud->m_Points[0].z + 30.0f;
+        cloud->m_Points.push_back(stray);
+    }
     cloud->CalcBoundingBox();
     cloud->SetName("Scan points");
     cloud->SetDisplayMode(CQNLObject::kPoints);
@@ -90,7 +100,7 @@ TEST(CopingCommandsInProgram, RemoveOutliersOnAScanCloudWithUndoThenTheCopingOpt
     ASSERT_NE(cleaned, nullptr) << "the cleaned cloud is in the document";
     EXPECT_EQ(cleaned->GetName(), "Scan points");
     EXPECT_GT(cleaned->GetNumPoints(), points / 2) << "the arch is one large cluster";
-    EXPECT_LE(cleaned->GetNumPoints(), points);
+    EXPECT_LE(cleaned->GetNumPoints(), scanPoints) << "the stray cluster is removed";
     EXPECT_EQ(DocumentObjects(run.Doc()).size(), 2u) << "the cloud went into the undo step";
     ASSERT_TRUE(run.Choose("Undo Remove Outliers", "&Edit")) << "the entry names the step";
     QApplication::processEvents();
