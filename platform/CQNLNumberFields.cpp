@@ -87,8 +87,7 @@ bool Unbounded(const CQNLNumberField& f)
 
 std::string QnlNumberRangeMessage(bool integer, double lo, double hi)
 {
-    return StrFormat(integer ? "Please enter an integer between %s and %s." : "Please enter a number between %s and %s.",
-                     Bound(lo).c_str(), Bound(hi).c_str());
+    return QnlNumberRangeMessage(integer, Bound(lo), Bound(hi));
 }
 
 std::string QnlNumberRangeMessage(bool integer, const std::string& lo, const std::string& hi)

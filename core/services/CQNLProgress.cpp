@@ -16,15 +16,18 @@ bool CQNLProgress::ShowProgressChange(int value)
         return false;
     m_nLastProgress = value;
     QnlUI().ShowProgress(value);
-    const bool esc = QnlUI().PumpEventsCheckCancel();
-    m_bEscSeen = m_bEscSeen || esc;
-    return esc;
+    return PumpAndNoteEsc();
 }
 
 bool CQNLProgress::CheckEsc()
 {
     if (!m_bShowProgress || omp_get_level() > 0)
         return false;
+    return PumpAndNoteEsc();
+}
+
+bool CQNLProgress::PumpAndNoteEsc()
+{
     const bool esc = QnlUI().PumpEventsCheckCancel();
     m_bEscSeen = m_bEscSeen || esc;
     return esc;

@@ -39,6 +39,8 @@ public:
 
 private:
     bool ShowProgressChange(int value);
+    // Keeps the windows painted; whether ESC was pressed, noted in m_bEscSeen.
+    bool PumpAndNoteEsc();
 };
 
 // The installed service, or the process-wide default.
