@@ -128,15 +128,25 @@ std::string CCastIO::LibraryArchivePath()
     return (QnlProgramFolder() / "SurfData.bin").string();
 }
 
+namespace {
+// What a library archive that cannot be read is, in the messages.
+constexpr const char* kArchiveDamagedText = "is damaged (its directory cannot be read, the file may be cut short)";
+
+// Why the library archive at the path did not open: there is no such file, or it is damaged.
+CCastIO::ELibraryFault UnopenedArchiveFault(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? CCastIO::ELibraryFault::kArchiveDamaged
+                                                         : CCastIO::ELibraryFault::kArchiveMissing;
+}
+} // namespace
+
 CCastIO::ELibraryFault CCastIO::CheckLibraryArchive()
 {
     const std::string path = LibraryArchivePath();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return ELibraryFault::kArchiveMissing;
     CQNLZipReader archive;
     if (!archive.Open(path, LibraryArchivePassword()))
-        return ELibraryFault::kArchiveDamaged;
+        return UnopenedArchiveFault(path);
     archive.Close();
     return ELibraryFault::kNone;
 }
@@ -149,9 +159,8 @@ std::string CCastIO::LibraryFaultText(ELibraryFault fault, const std::string& pa
         return StrFormat("The library archive \"%s\" is missing: the library part \"%s\" cannot be read.", path.c_str(),
                          part.c_str());
     case ELibraryFault::kArchiveDamaged:
-        return StrFormat("The library archive \"%s\" is damaged (its directory cannot be read, the file may be cut "
-                         "short): the library part \"%s\" cannot be read.",
-                         path.c_str(), part.c_str());
+        return StrFormat("The library archive \"%s\" %s: the library part \"%s\" cannot be read.", path.c_str(),
+                         kArchiveDamagedText, part.c_str());
     case ELibraryFault::kNoSuchPart:
         return StrFormat("The library archive \"%s\" holds no library part \"%s\".", path.c_str(), part.c_str());
     case ELibraryFault::kPartDamaged:
@@ -169,9 +178,7 @@ std::string CCastIO::LibraryArchiveStartNotice()
     if (fault == ELibraryFault::kNone)
         return std::string();
     const std::string path = LibraryArchivePath();
-    const char* what = fault == ELibraryFault::kArchiveMissing
-                           ? "is missing"
-                           : "is damaged (its directory cannot be read, the file may be cut short)";
+    const char* what = fault == ELibraryFault::kArchiveMissing ? "is missing" : kArchiveDamagedText;
     return StrFormat("The library archive \"%s\" %s. Library teeth, retention elements, retention beads and the "
                      "textures of the upper base cannot be read until it is installed again beside the program.",
                      path.c_str(), what);
@@ -183,11 +190,9 @@ int CCastIO::LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh)
     if (!mesh)
         return -1;
     CQNLZipReader archive;
-    if (!archive.Open(LibraryArchivePath(), LibraryArchivePassword())) {
-        std::error_code error;
-        const bool exists = std::filesystem::is_regular_file(LibraryArchivePath(), error);
-        m_LibraryFault = LibraryFaultText(exists ? ELibraryFault::kArchiveDamaged : ELibraryFault::kArchiveMissing,
-                                          fileName);
+    const std::string path = LibraryArchivePath();
+    if (!archive.Open(path, LibraryArchivePassword())) {
+        m_LibraryFault = LibraryFaultText(UnopenedArchiveFault(path), fileName);
         return -1;
     }
     const std::string wanted = QnlOrderTexts::Lower(fileName);
