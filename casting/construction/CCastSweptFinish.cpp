@@ -91,12 +91,14 @@ bool VotesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     surface->UpdateEdges();
     const CQNLMeshGrid* grid = surface->GetMeshGrid();
     // Far enough to reach the surface from any point of the part.
-    float a[6], b[6];
+    float a[6], b[6] = {part.m_Points[0].x, part.m_Points[0].x, part.m_Points[0].y,
+                        part.m_Points[0].y, part.m_Points[0].z, part.m_Points[0].z};
     surface->GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
-    CObjTriMesh box;
-    box.m_Points = part.m_Points;
-    box.CalcBoundingBox();
-    box.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (const CQNLPt& p : part.m_Points) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            b[2 * k] = std::min(b[2 * k], c[k]), b[2 * k + 1] = std::max(b[2 * k + 1], c[k]);
+    }
     double span = 0;
     for (int k = 0; k < 3; ++k) {
         const double extent = std::max(a[2 * k + 1], b[2 * k + 1]) - std::min(a[2 * k], b[2 * k]);
