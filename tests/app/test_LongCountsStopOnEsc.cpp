@@ -35,6 +35,10 @@ enum class EScanAs { kMesh, kCloud, kIndexedCloud, kPolyline };
 // A field of the dialog set before the count: a text, or with none a box clicked.
 using CFieldSetting = std::pair<int, const char*>;
 
+// The pump call that sees ESC, and how many more the command may make before it ends.
+constexpr int kEscAtPump = 8;
+constexpr int kPumpsAfterEsc = 4;
+
 struct CLongCount {
     int command;
     const char* what;
@@ -44,6 +48,9 @@ struct CLongCount {
     // Set first: where the dialog's defaults, made for a scanner's dense cloud, would skip the
     // loop or end the filter before it on this scan (radii below its point distance).
     std::vector<CFieldSetting> first = {};
+    // Past the pumps of a short step before the loop (Reduce Noise's artifact filter fills the
+    // holes of its rough mesh with a pump a hole), so that ESC comes in the loop.
+    int escAtPump = kEscAtPump;
 };
 constexpr int kVeltSmoothing = CVeltSmoothingDlg::IDD;
 constexpr int kVeltIterations = CVeltSmoothingDlg::IDC_ITERATIONS;
@@ -60,7 +67,7 @@ const CLongCount kLongCounts[] = {
     {32914, "Laplacian Smoothing (editing)", EScanAs::kCloud, CSmoothLaplaceDlg::IDD,
      CSmoothLaplaceDlg::IDC_ITERATIONS},
     {32915, "Gaussian Smoothing", EScanAs::kIndexedCloud, CSmoothGaussDlg::IDD, CSmoothGaussDlg::IDC_ITERATIONS},
-    {33450, "Reduce Noise", EScanAs::kCloud, CEditReduceNoiseDlg::IDD, CEditReduceNoiseDlg::IDC_ITERATIONS},
+    {33450, "Reduce Noise", EScanAs::kCloud, CEditReduceNoiseDlg::IDD, CEditReduceNoiseDlg::IDC_ITERATIONS, {}, 40},
     {33136, "Smooth Polyline", EScanAs::kPolyline, CSmoothPolylineDlg::IDD, CSmoothPolylineDlg::IDC_ITERATIONS},
     {33560, "Filter Cloud (smoothing)", EScanAs::kCloud, CSPFilterCloudDlg::IDD, CSPFilterCloudDlg::IDC_ITERATIONS,
      {{CSPFilterCloudDlg::IDC_SMOOTH_ON, nullptr},
@@ -69,9 +76,6 @@ const CLongCount kLongCounts[] = {
     {33456, "LOP Filter", EScanAs::kCloud, CLOPFilterParamDlg::IDD, CLOPFilterParamDlg::IDC_ITERATIONS,
      {{CLOPFilterParamDlg::IDC_SAMPLE_RADIUS, "1"}, {CLOPFilterParamDlg::IDC_SEARCH_RADIUS, "4"}}},
 };
-// The pump call that sees ESC, and how many more the command may make before it ends.
-constexpr int kEscAtPump = 8;
-constexpr int kPumpsAfterEsc = 4;
 
 class LongCountsStopOnEsc : public MeshCommandFixture {};
 
@@ -143,7 +147,7 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
         std::vector<int> bar;
         std::vector<std::string> messages;
         {
-            CScriptedEsc esc(kEscAtPump);
+            CScriptedEsc esc(c.escAtPump);
             RunOn(c.command, {object});
             pumps = esc.m_UI.m_PumpCalls;
             bar = esc.m_UI.m_Progress;
@@ -151,8 +155,8 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
         }
         HeadlessDialogs().m_ModalScript.clear();
         ASSERT_TRUE(typed) << "the dialog took " << highest << " iterations";
-        EXPECT_GE(pumps, kEscAtPump) << "the work reached ESC";
-        EXPECT_LE(pumps, kEscAtPump + kPumpsAfterEsc) << "the work went on after ESC";
+        EXPECT_GE(pumps, c.escAtPump) << "the work reached ESC";
+        EXPECT_LE(pumps, c.escAtPump + kPumpsAfterEsc) << "the work went on after ESC";
         ASSERT_FALSE(bar.empty()) << "the bar moved";
         EXPECT_EQ(bar.back(), 0) << "the bar emptied";
         EXPECT_EQ(messages, std::vector<std::string>{}) << "a stopped command says nothing";
