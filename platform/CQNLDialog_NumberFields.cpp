@@ -38,6 +38,15 @@ bool CQNLDialog::RefuseNumberFields()
     return false;
 }
 
+void CQNLDialog::RefuseTypedEdit(int id, const std::string& message, const std::string& shown)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    if (GetDlgItemText(id) != shown)
+        SetDlgItemText(id, shown);
+    GotoDlgCtrl(id);
+    m_bTypedEditRefused = true;
+}
+
 bool CQNLDialog::TakeFieldInRange(int id, double lo, double hi, bool integer, const char* format, double current,
                                   bool clamp, double& value)
 {
@@ -49,10 +58,7 @@ bool CQNLDialog::TakeFieldInRange(int id, double lo, double hi, bool integer, co
     const bool read = QnlParseWholeNumber(typed, number) && (!integer || number == std::floor(number));
     const bool inside = read && number >= lo && number <= hi;
     if (!read || (!inside && !clamp)) {
-        AfxMessageBox(QnlNumberRangeMessage(integer, shown(lo), shown(hi)), MB_OK | MB_ICONWARNING);
-        if (shown(current) != typed)
-            SetDlgItemText(id, shown(current));
-        GotoDlgCtrl(id);
+        RefuseTypedEdit(id, QnlNumberRangeMessage(integer, shown(lo), shown(hi)), shown(current));
         return false;
     }
     value = std::clamp(number, lo, hi);
