@@ -586,7 +586,8 @@ TEST_F(DialogTest, AButtonPressedOnAFieldItsOwnCheckRefusesDoesNotAct)
                 EXPECT_FLOAT_EQ(dlg.m_fWidth, 3.0f);
             } else {
                 EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0.50 and 4.00."});
-                EXPECT_EQ(dlg.m_Log, std::vector<std::string>{acted.front()}) << "the button did not act";
+                EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{acted.front(), "width:1.50"}))
+                    << "the field shows its value again and the button did not act";
                 EXPECT_EQ(dlg.GetDlgItemText(IDC_WIDTH), "1.50");
                 EXPECT_FLOAT_EQ(dlg.m_fWidth, 1.5f);
             }

@@ -1,0 +1,239 @@
+// Tool windows are held to the rules of dialogs. Each tool window is opened the way the user
+// opens it: its command on a real scan through the dispatcher, the parameter dialogs before it
+// answered with OK, each later selection taking the first object offered. Every editable edit of
+// the open window must be a declared number field (resources/NumberFields*.cpp); each is typed
+// into with "-1", "0", "1e9", "abc", "", "nan" and its range's two ends and left. What the field
+// refuses gets the range message and the field shows its value again; what it takes (its ends
+// among them) passes without a message. Each refused text is then typed again and each of the
+// window's push buttons pressed (Cancel aside): the range message shows and nothing happens (the
+// document, its undo list and the window stay as they were). The tool-window templates with an
+// edit that no row opens are named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/CQNLDialog.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/QnlModelessDialogs.h"
+#include "platform/StrFormat.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
+
+namespace {
+
+// The command that opens a tool window, and the scan it opens on.
+struct CToolOpening {
+    int command;
+    const char* scan = "upper_gap_16k.ply";
+};
+
+// Every tool window with edits, by the command that opens it.
+const CToolOpening kToolWindows[] = {
+    {32919}, // Compare With Nominal (438)
+    {33460}, // Create IO Curve (444)
+    {33155}, // Analyze Scandata: the confidence display (353)
+    {32927}, // Rotation (422)
+    {32921}, // Scale (421)
+    {32911}, // Translate Objects (417)
+    {33600}, // Gingiva Pressure (484)
+    {32959}, // Curvature Plot I (279)
+    {32964}, // Detect Cylinder Using Picked Point (285)
+    {32963}, // Detect Cylinder Using Nominal Cylinder (286)
+    {33072}, // Best-Fit Registration (182)
+    {33071}, // Match Pointclouds (204)
+    {33314}, // Curvatures (401)
+};
+
+bool EditableEdit(const CQNLControlState& c)
+{
+    return c.tmpl.kind == CQNLControlKind::kEdit && !(c.tmpl.style & (kStyleReadOnly | kStyleMultiLine)) &&
+           c.enabled && c.visible;
+}
+
+bool PushButton(const CQNLControlState& c)
+{
+    return (c.tmpl.kind == CQNLControlKind::kPushButton || c.tmpl.kind == CQNLControlKind::kIconButton) &&
+           c.tmpl.id != IDCANCEL && c.enabled && c.visible;
+}
+
+// A bound as the user types it.
+std::string Typed(double v)
+{
+    return StrFormat("%.15g", v);
+}
+
+class ToolWindowFields : public MeshCommandFixture {
+protected:
+    CObjPtCloud* AddVertices(const CObjTriMesh& mesh, const char* name, size_t step)
+    {
+        auto* cloud = new CObjPtCloud;
+        for (size_t i = 0; i < mesh.m_Points.size(); i += step)
+            cloud->m_Points.push_back(mesh.m_Points[i]);
+        cloud->SetName(name);
+        cloud->CalcBoundingBox();
+        Doc().AddObject(nullptr, cloud, 0);
+        return cloud;
+    }
+
+    // The tool window the command opens on the scan, or null.
+    CQNLDialog* Open(const CToolOpening& row)
+    {
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        CObjTriMesh* scan = AddScan(row.scan, "Scan");
+        AddScan(row.scan, "Copy");
+        const size_t step = std::max<size_t>(1, scan->m_Points.size() / 3000);
+        CObjPtCloud* points = AddVertices(*scan, "Points", step);
+        AddVertices(*scan, "Other Points", step + 1);
+        // The row starts on the point list where it offers point lists first (or no meshes),
+        // else on the scan.
+        CQNLObject* first = scan;
+        if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(row.command)) {
+            const std::vector<int>& kinds = data->stage1Types;
+            const auto offers = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+            if (offers(CQNLObject::kPtCloud) && (kinds.front() == CQNLObject::kPtCloud || !offers(CQNLObject::kTriMesh)))
+                first = points;
+        }
+        const std::vector<CQNLDialog*> before = QnlModelessDialogs();
+        HeadlessDialogs().m_ModalScript.clear();
+        for (int i = 0; i < 6; ++i)
+            HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        RunOn(row.command, {first});
+        for (int stage = 2; stage <= 3; ++stage)
+            if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
+                if (dlg->GetListedObjects().empty())
+                    break;
+                dlg->ChooseObjects({dlg->GetListedObjects().front()});
+                dlg->OnOK();
+            }
+        HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_Messages.clear();
+        for (CQNLDialog* d : QnlModelessDialogs())
+            if (std::find(before.begin(), before.end(), d) == before.end() && (d->GetTemplate().style & kDialogToolWindow))
+                return d;
+        return nullptr;
+    }
+
+    bool StillOpen(const CQNLDialog* window) const
+    {
+        const std::vector<CQNLDialog*> open = QnlModelessDialogs();
+        return std::find(open.begin(), open.end(), window) != open.end();
+    }
+
+    // What the document holds and its undo step, to tell that nothing acted.
+    std::string DocumentState()
+    {
+        std::string state;
+        for (CQNLObject* o : Objects())
+            state += StrFormat("%p %s %d %d;", static_cast<void*>(o), o->GetName().c_str(), o->GetType(), o->IsVisible());
+        std::string undo;
+        Doc().m_Undo.GetMenuName(undo);
+        return state + "undo " + undo;
+    }
+
+    // Drives one number field of the open window; false when the window closed under it.
+    bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
+    {
+        const int id = f.id;
+        std::vector<std::string> typed = {"-1", "0", "1e9", "abc", "", "nan", Typed(f.lo), Typed(f.hi)};
+        for (const std::string& text : typed) {
+            SCOPED_TRACE("typed \"" + text + "\"");
+            const bool taken = QnlNumberFieldTakes(f, text);
+            const std::string refusal = QnlNumberFieldRefusal(f, text);
+            const std::string shown = window.GetDlgItemText(id);
+            HeadlessUI().m_Messages.clear();
+            EXPECT_TRUE(window.UserSetText(id, text));
+            window.UserLeaveEdit(id);
+            if (!StillOpen(&window)) {
+                ADD_FAILURE() << "leaving the field closed the window";
+                return false;
+            }
+            if (taken) {
+                EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
+                                                             << HeadlessUI().m_Messages.front();
+                continue;
+            }
+            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
+            EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
+            // Typed again and a button pressed: the range message, and the button does not act.
+            for (const CQNLControlState& b : window.GetControls()) {
+                if (!PushButton(b))
+                    continue;
+                SCOPED_TRACE("button " + std::to_string(b.tmpl.id) + " \"" + b.tmpl.text + "\"");
+                const std::string state = DocumentState();
+                const std::string kept = window.GetDlgItemText(id);
+                const int button = b.tmpl.id;
+                HeadlessUI().m_Messages.clear();
+                window.UserSetText(id, text);
+                window.UserClick(button);
+                if (!StillOpen(&window)) {
+                    ADD_FAILURE() << "the button closed the window on a refused value";
+                    return false;
+                }
+                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
+                EXPECT_EQ(DocumentState(), state) << "the button did not act";
+                EXPECT_EQ(window.GetDlgItemText(id), kept);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryButton)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    std::set<int> opened;
+    std::vector<std::string> notOpened, undeclared;
+    for (const CToolOpening& row : kToolWindows) {
+        SCOPED_TRACE("command " + std::to_string(row.command));
+        CQNLDialog* window = Open(row);
+        if (!window) {
+            notOpened.push_back(std::to_string(row.command));
+            QnlDestroyModelessDialogs();
+            continue;
+        }
+        const int templateId = window->GetTemplateId();
+        opened.insert(templateId);
+        SCOPED_TRACE("tool window " + std::to_string(templateId) + " \"" + window->GetWindowText() + "\"");
+        std::cout << "[ tool     ] " << row.command << " opens " << templateId << " \"" << window->GetWindowText()
+                  << "\"\n";
+        std::vector<int> ids;
+        for (const CQNLControlState& c : window->GetControls())
+            if (EditableEdit(c))
+                ids.push_back(c.tmpl.id);
+        for (int id : ids) {
+            SCOPED_TRACE("field " + std::to_string(id));
+            const CQNLNumberField* f = QnlFindNumberField(templateId, id, window->GetWindowText());
+            if (!f) {
+                undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
+                continue;
+            }
+            if (!DriveField(*window, *f))
+                break;
+        }
+        QnlDestroyModelessDialogs();
+    }
+    // Every tool-window template with an edit is opened by a row.
+    for (const CQNLDialogTemplate* t : QnlProgramDialogTemplates()) {
+        if (!(t->style & kDialogToolWindow) || opened.count(t->id))
+            continue;
+        const bool edits = std::any_of(t->controls.begin(), t->controls.end(), [](const CQNLControlTemplate& c) {
+            return c.kind == CQNLControlKind::kEdit && !(c.style & (kStyleReadOnly | kStyleMultiLine));
+        });
+        if (edits)
+            notOpened.push_back(std::to_string(t->id) + " \"" + t->caption + "\"");
+    }
+    std::string names;
+    for (const std::string& n : notOpened)
+        names += "\n  " + n;
+    EXPECT_TRUE(notOpened.empty()) << "tool windows not opened:" << names;
+    names.clear();
+    for (const std::string& n : undeclared)
+        names += "\n  " + n;
+    EXPECT_TRUE(undeclared.empty()) << "edits of tool windows that are no number fields:" << names;
+}
