@@ -25,6 +25,7 @@
 #include "platform/CQNLUserInterface.h"
 
 class CQNLDialog;
+struct CQNLNumberField;
 
 // ShowWindow arguments.
 enum : int { SW_HIDE = 0, SW_SHOW = 5 };
@@ -155,6 +156,11 @@ public:
     int GetTemplateId() const { return m_Template.id; }
     const CQNLDialogTemplate& GetTemplate() const { return m_Template; }
     CQNLDialog* GetParent() const { return m_pParent; }
+    // The number field of the control in this dialog, or null: the declared one
+    // (QnlFindNumberField for the template and the caption). A dialog whose field's range
+    // follows its state gives that field with the range it holds now; the base checks the
+    // typed text against it when the field is left and on OK.
+    virtual const CQNLNumberField* NumberField(int id) const;
 
     // ---- Handlers by control id (override; defaults below) ----------------------------------
     // After the window and its controls exist. Return true to let the focus go to the first

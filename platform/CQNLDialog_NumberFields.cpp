@@ -8,9 +8,14 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
+const CQNLNumberField* CQNLDialog::NumberField(int id) const
+{
+    return QnlFindNumberField(m_Template.id, id, m_Caption);
+}
+
 bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 {
-    const CQNLNumberField* field = QnlFindNumberField(m_Template.id, id, m_Caption);
+    const CQNLNumberField* field = NumberField(id);
     if (!field)
         return false;
     const std::string refusal = QnlNumberFieldRefusal(*field, GetDlgItemText(id));
@@ -25,7 +30,7 @@ bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 bool CQNLDialog::RefuseNumberFields()
 {
     for (const CQNLControlState& c : m_Controls) {
-        const CQNLNumberField* field = QnlFindNumberField(m_Template.id, c.tmpl.id, m_Caption);
+        const CQNLNumberField* field = NumberField(c.tmpl.id);
         if (!field || !c.enabled || !c.visible)
             continue;
         const std::string refusal = QnlNumberFieldRefusal(*field, c.text);

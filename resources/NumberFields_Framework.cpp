@@ -298,6 +298,11 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // as the other colour plots', the tolerance 0 up to the largest distance checked.
         {438, 1320, 5.0, 29.0, true, 0, "Please enter an odd number between 5 and 29"},
         {222, 1140, 1.0, 10.0, true, 0, kOneToTen}, Range(222, 1317, 0.0, 100.0),
+        // The comparisons' display range (438 1563, 222 1314) runs from 0 to the largest
+        // distance checked (at most 100 mm), their tolerance or colour range (438 1564, 222
+        // 1139) from 0 to the display range: the tools narrow these ranges as they go.
+        Range(438, 1563, 0.0, 100.0), Range(438, 1564, 0.0, 100.0), Range(222, 1314, 0.0, 100.0),
+        Range(222, 1139, 0.0, 100.0),
         // 444 Create IO Curve: the line length from 0 (no legs) and the circle radius above 0,
         // up to a metre (a curve that would still get too many points is refused by the tool),
         // the half line angle 0 to 180 degrees (90 and more: no arc, the legs only).
@@ -380,10 +385,6 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
         {351, 1357, "Smooth Polyline: the limit, empty (off) or a distance the dialog reads as it changes"},
         {336, 1329, "Fit Cylinder: the fixed radius, empty while not fixed; OK needs a value when fixed"},
-        {222, 1139, "Compare With Nominal: the colour range, 0 to the display range the dialog holds"},
-        {222, 1314, "Compare With Nominal: the display range, 0 to the largest distance"},
-        {438, 1563, "Compare With Nominal: the display range, 0 to the largest distance"},
-        {438, 1564, "Compare With Nominal: the tolerance range, 0 to the display range"},
         {286, 1239, "Detect Cylinder Using Nominal Cylinder: the region, within its slider's range"},
         {328, 1017, "Set Pixelsize: the size, within its slider's range"},
         {339, 1017, "Slicing: the position, 1 to the number of slices"},

@@ -16,18 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "objects/CObjPointCloud.h"
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
+#include "scanmodules/velt/VeltOptions.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 namespace {
 
-// The command that opens a tool window, and the scan it opens on.
+// What a row starts on: the scan or its point list as the row offers them, the point list, an
+// indexed cloud of the scan's vertices, or (Evaluation) the scan with the Velt options naming
+// the scan's file as the reference model.
+enum class EStart { kOffered, kPointList, kIndexedCloud, kEvaluation };
+
+// The command that opens a tool window, the scan it opens on and what it starts on.
 struct CToolOpening {
     int command;
     const char* scan = "upper_gap_16k.ply";
+    EStart start = EStart::kOffered;
 };
 
 // Every tool window with edits, by the command that opens it.
@@ -39,12 +47,32 @@ const CToolOpening kToolWindows[] = {
     {32921}, // Scale (421)
     {32911}, // Translate Objects (417)
     {33600}, // Gingiva Pressure (484)
-    {32959}, // Curvature Plot I (279)
     {32964}, // Detect Cylinder Using Picked Point (285)
-    {32963}, // Detect Cylinder Using Nominal Cylinder (286)
     {33072}, // Best-Fit Registration (182)
     {33071}, // Match Pointclouds (204)
     {33314}, // Curvatures (401)
+    {33566}, // the scan simulation's confidence display (367)
+    {33190, "lower_full_16k.stl", EStart::kEvaluation}, // Evaluation: the comparison with the model (222)
+    {33569}, // 3D Curve Drawing (435)
+    {33462}, // Unify Z-Level (108)
+    {33565}, // Scan Simulation (480)
+    {33588}, // IO Scan Simulation (482)
+    {33432, "upper_gap_16k.ply", EStart::kPointList}, // Move Prepline: a line, then its stump (429)
+    {33142, "upper_16k_b.ply"}, // the undercut viewer (352)
+    {32959, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Curvature Plot I (279)
+    {32971, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Detect Sharp Edges (281)
+    {33119}, // 3D modelling's parameters (346)
+};
+
+// Tool windows with edits that no row opens yet: the casting construction and preparation
+// windows (their fields are walked in their templates by tests/casting/test_NumberFields.cpp and
+// opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
+// that open from another tool window or on data a scan does not hold.
+const int kNotYetOpened[] = {
+    // casting
+    492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
+    // framework
+    286, 347, 348, 339, 349,
 };
 
 bool EditableEdit(const CQNLControlState& c)
@@ -67,6 +95,12 @@ std::string Typed(double v)
 
 class ToolWindowFields : public MeshCommandFixture {
 protected:
+    void TearDown() override
+    {
+        SetQnlVeltOptions(nullptr);
+        MeshCommandFixture::TearDown();
+    }
+
     CObjPtCloud* AddVertices(const CObjTriMesh& mesh, const char* name, size_t step)
     {
         auto* cloud = new CObjPtCloud;
@@ -91,7 +125,23 @@ protected:
         // The row starts on the point list where it offers point lists first (or no meshes),
         // else on the scan.
         CQNLObject* first = scan;
-        if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(row.command)) {
+        if (row.start == EStart::kIndexedCloud) {
+            auto* cloud = new CObjPointCloud(0, true);
+            for (size_t i = 0; i < scan->m_Points.size(); i += step)
+                cloud->AddPoint(scan->m_Points[i].x, scan->m_Points[i].y, scan->m_Points[i].z);
+            cloud->SetName("Indexed Points");
+            cloud->CalcBoundingBox();
+            Doc().AddObject(nullptr, cloud, 0);
+            first = cloud;
+        } else if (row.start == EStart::kPointList) {
+            first = points;
+        } else if (row.start == EStart::kEvaluation) {
+            VeltOptions& options = App().m_VeltOptions;
+            options.ReferenceFile = SharedDataPath(std::string("dental/") + row.scan);
+            options.ZSegmentation = -10000.0f;
+            options.SearchDistance = 1.0f;
+            SetQnlVeltOptions(&options);
+        } else if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(row.command)) {
             const std::vector<int>& kinds = data->stage1Types;
             const auto offers = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
             if (offers(CQNLObject::kPtCloud) && (kinds.front() == CQNLObject::kPtCloud || !offers(CQNLObject::kTriMesh)))
@@ -208,19 +258,25 @@ TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryB
                 ids.push_back(c.tmpl.id);
         for (int id : ids) {
             SCOPED_TRACE("field " + std::to_string(id));
-            const CQNLNumberField* f = QnlFindNumberField(templateId, id, window->GetWindowText());
-            if (!f) {
+            if (!QnlFindNumberField(templateId, id, window->GetWindowText())) {
                 undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
                 continue;
             }
+            // The field as the window holds it now (a range that follows the window's state).
+            const CQNLNumberField* f = window->NumberField(id);
+            ASSERT_NE(f, nullptr);
             if (!DriveField(*window, *f))
                 break;
         }
         QnlDestroyModelessDialogs();
     }
-    // Every tool-window template with an edit is opened by a row.
+    // Every tool-window template with an edit is opened by a row, but for those not yet reached
+    // (each of them must still be unopened).
+    for (int id : kNotYetOpened)
+        EXPECT_EQ(opened.count(id), 0u) << id << " is opened now: take it off the list";
     for (const CQNLDialogTemplate* t : QnlProgramDialogTemplates()) {
-        if (!(t->style & kDialogToolWindow) || opened.count(t->id))
+        if (!(t->style & kDialogToolWindow) || opened.count(t->id) ||
+            std::find(std::begin(kNotYetOpened), std::end(kNotYetOpened), t->id) != std::end(kNotYetOpened))
             continue;
         const bool edits = std::any_of(t->controls.begin(), t->controls.end(), [](const CQNLControlTemplate& c) {
             return c.kind == CQNLControlKind::kEdit && !(c.style & (kStyleReadOnly | kStyleMultiLine));

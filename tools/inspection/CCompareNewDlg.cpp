@@ -131,6 +131,18 @@ bool CCompareNewDlg::TakesRange(int id, float hi, float& value) const
     return true;
 }
 
+const CQNLNumberField* CCompareNewDlg::NumberField(int id) const
+{
+    const CQNLNumberField* declared = CInteractionDlg::NumberField(id);
+    if (id == IDC_DISPLAY_RANGE)
+        return m_DisplayRangeField.Now(declared, 0.0, m_fMaxDistance,
+                                       StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance));
+    if (id == IDC_TOLERANCE_RANGE)
+        return m_ToleranceField.Now(declared, 0.0, m_fDisplayRange,
+                                    StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange));
+    return declared;
+}
+
 void CCompareNewDlg::OnEditFocusLost(int id)
 {
     if (id == IDC_DISPLAY_RANGE) {

@@ -127,6 +127,18 @@ void CComparePointSTLDlg::OnSliderMoved(int id, int pos)
     CInteractionDlg::OnSliderMoved(id, pos);
 }
 
+const CQNLNumberField* CComparePointSTLDlg::NumberField(int id) const
+{
+    const CQNLNumberField* declared = CInteractionDlg::NumberField(id);
+    if (id == IDC_DISPLAY_RANGE)
+        return m_DisplayRangeField.Now(declared, 0.0, m_fMaxDistance,
+                                       StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance));
+    if (id == IDC_RANGE)
+        return m_ColorRangeField.Now(declared, 0.0, m_fDisplayRange,
+                                     StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange));
+    return declared;
+}
+
 void CComparePointSTLDlg::OnEditFocusLost(int id)
 {
     float v = 0.0f;
