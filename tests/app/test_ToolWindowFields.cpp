@@ -14,6 +14,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/CObjPointCloud.h"
@@ -188,10 +189,13 @@ protected:
     bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
     {
         const int id = f.id;
-        std::vector<std::string> typed = {"-1", "0", "1e9", "abc", "", "nan", Typed(f.lo), Typed(f.hi)};
-        for (const std::string& text : typed) {
+        // Each text and whether the field takes it: a number within the range, never a text.
+        const auto within = [&f](double v) { return v >= f.lo && v <= f.hi; };
+        const std::vector<std::pair<std::string, bool>> typed = {
+            {"-1", within(-1.0)}, {"0", within(0.0)}, {"1e9", within(1e9)}, {"abc", false},
+            {"", false},          {"nan", false},     {Typed(f.lo), true},  {Typed(f.hi), true}};
+        for (const auto& [text, taken] : typed) {
             SCOPED_TRACE("typed \"" + text + "\"");
-            const bool taken = QnlNumberFieldTakes(f, text);
             const std::string refusal = QnlNumberFieldRefusal(f, text);
             const std::string shown = window.GetDlgItemText(id);
             HeadlessUI().m_Messages.clear();
