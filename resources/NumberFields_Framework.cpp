@@ -188,8 +188,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(276, 1259),
         // 285 Detect Cylinder Using Picked Point: radii, deviation, angle.
         Factor(285, 1245), Factor(285, 1248), Factor(285, 1250), Range(285, 1253, 0.0, 180.0),
-        // 286 Detect Cylinder Using Nominal Cylinder: the search radius.
-        Factor(286, 1214),
+        // 286 Detect Cylinder Using Nominal Cylinder: the search radius, and the region its
+        // slider sets (0 to 100).
+        Factor(286, 1214), Whole(286, 1239, 0.0, 100.0),
         // 203 Detect Prepline: grid boxes from one point distance (a smaller box holds a point
         // at most and samples nothing, while the sampling grid over the cloud's box grows with
         // the cube of its inverse: 0.001 asked for more than a gigabyte on 64 points),
@@ -385,7 +386,6 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
         {351, 1357, "Smooth Polyline: the limit, empty (off) or a distance the dialog reads as it changes"},
         {336, 1329, "Fit Cylinder: the fixed radius, empty while not fixed; OK needs a value when fixed"},
-        {286, 1239, "Detect Cylinder Using Nominal Cylinder: the region, within its slider's range"},
         {328, 1017, "Set Pixelsize: the size, within its slider's range"},
         {339, 1017, "Slicing: the position, 1 to the number of slices"},
         {349, 1017, "PL-Debug: the slice, 1 to the number of slices"},

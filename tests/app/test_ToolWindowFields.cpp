@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "objects/CObjPointCloud.h"
+#include "objects/primitives/CObjCylinder.h"
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/QnlModelessDialogs.h"
@@ -28,9 +29,9 @@
 namespace {
 
 // What a row starts on: the scan or its point list as the row offers them, the point list, an
-// indexed cloud of the scan's vertices, or (Evaluation) the scan with the Velt options naming
-// the scan's file as the reference model.
-enum class EStart { kOffered, kPointList, kIndexedCloud, kEvaluation };
+// indexed cloud of the scan's vertices (with a nominal cylinder beside it), or (Evaluation) the
+// scan with the Velt options naming the scan's file as the reference model.
+enum class EStart { kOffered, kPointList, kIndexedCloud, kIndexedCloudAndCylinder, kEvaluation };
 
 // The command that opens a tool window, the scan it opens on and what it starts on.
 struct CToolOpening {
@@ -61,6 +62,7 @@ const CToolOpening kToolWindows[] = {
     {33432, "upper_gap_16k.ply", EStart::kPointList}, // Move Prepline: a line, then its stump (429)
     {33142, "upper_16k_b.ply"}, // the undercut viewer (352)
     {32959, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Curvature Plot I (279)
+    {32963, "upper_gap_16k.ply", EStart::kIndexedCloudAndCylinder}, // Detect Cylinder Using Nominal Cylinder (286)
     {32971, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Detect Sharp Edges (281)
     {33119}, // 3D modelling's parameters (346)
 };
@@ -73,7 +75,7 @@ const int kNotYetOpened[] = {
     // casting
     492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
     // framework
-    286, 347, 348, 339, 349,
+    347, 348, 339, 349,
 };
 
 bool EditableEdit(const CQNLControlState& c)
@@ -96,23 +98,6 @@ std::string Typed(double v)
 
 class ToolWindowFields : public MeshCommandFixture {
 protected:
-    void TearDown() override
-    {
-        SetQnlVeltOptions(nullptr);
-        MeshCommandFixture::TearDown();
-    }
-
-    CObjPtCloud* AddVertices(const CObjTriMesh& mesh, const char* name, size_t step)
-    {
-        auto* cloud = new CObjPtCloud;
-        for (size_t i = 0; i < mesh.m_Points.size(); i += step)
-            cloud->m_Points.push_back(mesh.m_Points[i]);
-        cloud->SetName(name);
-        cloud->CalcBoundingBox();
-        Doc().AddObject(nullptr, cloud, 0);
-        return cloud;
-    }
-
     // The tool window the command opens on the scan, or null.
     CQNLDialog* Open(const CToolOpening& row)
     {
@@ -126,7 +111,7 @@ protected:
         // The row starts on the point list where it offers point lists first (or no meshes),
         // else on the scan.
         CQNLObject* first = scan;
-        if (row.start == EStart::kIndexedCloud) {
+        if (row.start == EStart::kIndexedCloud || row.start == EStart::kIndexedCloudAndCylinder) {
             auto* cloud = new CObjPointCloud(0, true);
             for (size_t i = 0; i < scan->m_Points.size(); i += step)
                 cloud->AddPoint(scan->m_Points[i].x, scan->m_Points[i].y, scan->m_Points[i].z);
@@ -134,6 +119,8 @@ protected:
             cloud->CalcBoundingBox();
             Doc().AddObject(nullptr, cloud, 0);
             first = cloud;
+            if (row.start == EStart::kIndexedCloudAndCylinder)
+                Doc().AddObject(nullptr, new CObjCylinder(0), 0);
         } else if (row.start == EStart::kPointList) {
             first = points;
         } else if (row.start == EStart::kEvaluation) {
@@ -141,7 +128,6 @@ protected:
             options.ReferenceFile = SharedDataPath(std::string("dental/") + row.scan);
             options.ZSegmentation = -10000.0f;
             options.SearchDistance = 1.0f;
-            SetQnlVeltOptions(&options);
         } else if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(row.command)) {
             const std::vector<int>& kinds = data->stage1Types;
             const auto offers = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
