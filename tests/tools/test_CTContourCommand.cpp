@@ -144,8 +144,8 @@ TEST_F(CTContourCommand, TheDialogAlwaysOpensWithThePresetsAndKeepsValuesThatDoN
         d.UserClick(1087);
     }));
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(refused, (std::vector<std::string>{"Please enter a number between 0.001 and 1.999.",
-                                                 "Please enter a number between 0.001 and 20."}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"Please enter a number between 0.01 and 1.99.",
+                                                 "Please enter a number between 0.01 and 20."}));
     EXPECT_FLOAT_EQ(dlg.m_fCalibration, 1.5f);
     EXPECT_FLOAT_EQ(dlg.m_fLineHalfLength, 2.5f);
     EXPECT_EQ(dlg.m_nMethod, 1);
