@@ -33,11 +33,14 @@ namespace {
 // scan with the Velt options naming the scan's file as the reference model.
 enum class EStart { kOffered, kPointList, kIndexedCloud, kIndexedCloudAndCylinder, kEvaluation };
 
-// The command that opens a tool window, the scan it opens on and what it starts on.
+// The command that opens a tool window, the scan it opens on and what it starts on; confirm:
+// the window the command opens is confirmed with OK, and the tool window that OK opens is the
+// one driven.
 struct CToolOpening {
     int command;
     const char* scan = "upper_gap_16k.ply";
     EStart start = EStart::kOffered;
+    bool confirm = false;
 };
 
 // Every tool window with edits, by the command that opens it.
@@ -65,6 +68,9 @@ const CToolOpening kToolWindows[] = {
     {32963, "upper_gap_16k.ply", EStart::kIndexedCloudAndCylinder}, // Detect Cylinder Using Nominal Cylinder (286)
     {32971, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Detect Sharp Edges (281)
     {33119}, // 3D modelling's parameters (346)
+    {33119, "upper_gap_16k.ply", EStart::kOffered, true}, // 3D modelling (347)
+    {33118, "upper_gap_16k.ply", EStart::kOffered, true}, // 2D modelling (348)
+    {33127, "upper_16k_b.ply"}, // the stump viewer (349)
 };
 
 // Tool windows with edits that no row opens yet: the casting construction and preparation
@@ -75,7 +81,7 @@ const int kNotYetOpened[] = {
     // casting
     492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
     // framework
-    347, 348, 339, 349,
+    339,
 };
 
 bool EditableEdit(const CQNLControlState& c)
@@ -148,6 +154,17 @@ protected:
             }
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessUI().m_Messages.clear();
+        CQNLDialog* window = NewToolWindow(before);
+        if (window && row.confirm) {
+            window->UserClick(IDOK);
+            window = NewToolWindow(before);
+        }
+        return window;
+    }
+
+    // The tool window opened since before, or null.
+    static CQNLDialog* NewToolWindow(const std::vector<CQNLDialog*>& before)
+    {
         for (CQNLDialog* d : QnlModelessDialogs())
             if (std::find(before.begin(), before.end(), d) == before.end() && (d->GetTemplate().style & kDialogToolWindow))
                 return d;
@@ -171,6 +188,50 @@ protected:
         return state + "undo " + undo;
     }
 
+    // A text that is no number typed into the window's edit and left, then typed again and each
+    // push button pressed: one message naming the range each time, the edit showing what it
+    // showed, nothing done. False when the window closed under it.
+    bool RefuseText(CQNLDialog& window, int id, const std::string& text, const std::string& refusal)
+    {
+        SCOPED_TRACE("typed \"" + text + "\"");
+        const std::string shown = window.GetDlgItemText(id);
+        const auto expectRefused = [&] {
+            if (!refusal.empty()) {
+                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
+            } else {
+                ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << "text that is no number is refused";
+                EXPECT_NE(HeadlessUI().m_Messages.front().find("between"), std::string::npos)
+                    << HeadlessUI().m_Messages.front();
+            }
+            EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
+        };
+        HeadlessUI().m_Messages.clear();
+        EXPECT_TRUE(window.UserSetText(id, text));
+        window.UserLeaveEdit(id);
+        if (!StillOpen(&window)) {
+            ADD_FAILURE() << "leaving the field closed the window";
+            return false;
+        }
+        expectRefused();
+        for (const CQNLControlState& b : window.GetControls()) {
+            if (!PushButton(b))
+                continue;
+            SCOPED_TRACE("button " + std::to_string(b.tmpl.id) + " \"" + b.tmpl.text + "\"");
+            const std::string state = DocumentState();
+            const int button = b.tmpl.id;
+            HeadlessUI().m_Messages.clear();
+            window.UserSetText(id, text);
+            window.UserClick(button);
+            if (!StillOpen(&window)) {
+                ADD_FAILURE() << "the button closed the window on a refused value";
+                return false;
+            }
+            expectRefused();
+            EXPECT_EQ(DocumentState(), state) << "the button did not act";
+        }
+        return true;
+    }
+
     // Drives one number field of the open window; false when the window closed under it.
     bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
     {
@@ -181,9 +242,12 @@ protected:
             {"-1", within(-1.0)}, {"0", within(0.0)}, {"1e9", within(1e9)}, {"abc", false},
             {"", false},          {"nan", false},     {Typed(f.lo), true},  {Typed(f.hi), true}};
         for (const auto& [text, taken] : typed) {
+            if (!taken) {
+                if (!RefuseText(window, id, text, QnlNumberFieldRefusal(f, text)))
+                    return false;
+                continue;
+            }
             SCOPED_TRACE("typed \"" + text + "\"");
-            const std::string refusal = QnlNumberFieldRefusal(f, text);
-            const std::string shown = window.GetDlgItemText(id);
             HeadlessUI().m_Messages.clear();
             EXPECT_TRUE(window.UserSetText(id, text));
             window.UserLeaveEdit(id);
@@ -191,32 +255,8 @@ protected:
                 ADD_FAILURE() << "leaving the field closed the window";
                 return false;
             }
-            if (taken) {
-                EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
-                                                             << HeadlessUI().m_Messages.front();
-                continue;
-            }
-            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
-            EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
-            // Typed again and a button pressed: the range message, and the button does not act.
-            for (const CQNLControlState& b : window.GetControls()) {
-                if (!PushButton(b))
-                    continue;
-                SCOPED_TRACE("button " + std::to_string(b.tmpl.id) + " \"" + b.tmpl.text + "\"");
-                const std::string state = DocumentState();
-                const std::string kept = window.GetDlgItemText(id);
-                const int button = b.tmpl.id;
-                HeadlessUI().m_Messages.clear();
-                window.UserSetText(id, text);
-                window.UserClick(button);
-                if (!StillOpen(&window)) {
-                    ADD_FAILURE() << "the button closed the window on a refused value";
-                    return false;
-                }
-                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
-                EXPECT_EQ(DocumentState(), state) << "the button did not act";
-                EXPECT_EQ(window.GetDlgItemText(id), kept);
-            }
+            EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
+                                                         << HeadlessUI().m_Messages.front();
         }
         return true;
     }
@@ -249,7 +289,19 @@ TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryB
         for (int id : ids) {
             SCOPED_TRACE("field " + std::to_string(id));
             if (!QnlFindNumberField(templateId, id, window->GetWindowText())) {
-                undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
+                // An edit on the program's short list of edits whose range follows the window
+                // (a slider's or track bar's, where a number outside is taken at the nearest
+                // end) refuses text all the same.
+                if (!QnlFindOtherEdit(templateId, id)) {
+                    undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
+                    continue;
+                }
+                std::cout << "[ tool     ] " << templateId << " field " << id << ": its range follows the window\n";
+                bool open = true;
+                for (const char* text : {"abc", "", "nan"})
+                    open = open && RefuseText(*window, id, text, {});
+                if (!open)
+                    break;
                 continue;
             }
             // The field as the window holds it now (a range that follows the window's state).
