@@ -35,6 +35,7 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
         return -1;
     const int tries = std::min(m_nTries, 10);
     CObjTriMesh moved;
+    bool crossed = false;
     for (int i = 0; i < tries; ++i) {
         const CObjTriMesh* second = b;
         if (i > 0) {
@@ -65,8 +66,10 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             LogAlways("Just lower curve!\n");
             return 1;
         }
-        if (SplitAndClassify(true) != 0)
+        if (SplitAndClassify(true) != 0) {
+            crossed = crossed || m_bPiecesCross;
             continue;
+        }
         if (m_Curves[0].empty())
             ClassifyWithoutCurves();
         AssembleResult(operation);
@@ -77,6 +80,8 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             return 0;
         }
     }
+    if (crossed)
+        LogAlways("Boolean failed: the intersection curves cross, where a mesh crosses itself\n");
     return -1;
 }
 

@@ -1,7 +1,8 @@
 // Booleans of closed meshes: union, intersection, difference and reverse difference of
 // overlapping boxes and spheres are closed, manifold and consistently oriented with the
 // expected volume; nested and disjoint pairs in both size orders (no vertex marked as on a
-// curve); the tries, their jitter and the lines they log; bad input.
+// curve); the tries, their jitter and the lines they log; bad input; a second mesh that
+// crosses itself named as the cause of the failure.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -280,4 +281,46 @@ TEST(Boole, SameResultOnAnyThreadCount)
     for (size_t i = 0; i < one.m_Triangles.size(); ++i)
         for (int k = 0; k < 3; ++k)
             ASSERT_EQ(one.m_Triangles[i].v[k], many.m_Triangles[i].v[k]) << i;
+}
+
+// The second mesh crosses itself: two bars laid across each other like a plus sign, each a
+// closed box, held in one mesh, through a flat slab. On the slab's top and bottom faces their
+// intersection curves cross each other inside the slab's triangles, which no cut of the
+// triangles into polygons can follow. Every try fails, and the log says once why: a mesh
+// crosses itself (not a failure of the triangulation after it).
+TEST(Boole, AMeshThatCrossesItselfIsNamedAsTheCause)
+{
+    MeshTestDocument();
+    CObjTriMesh slab, bars, second;
+    MakeBox(slab, 0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 1.0f);
+    MakeBox(bars, 2.1f, 4.2f, -1.0f, 7.9f, 5.7f, 2.0f);
+    MakeBox(second, 4.3f, 2.2f, -1.3f, 5.9f, 7.7f, 2.3f);
+    const int offset = bars.GetNumPoints();
+    for (const CQNLPt& p : second.m_Points)
+        bars.AddPoint(p);
+    for (CQNLMeshTri t : second.m_Triangles) {
+        for (int& v : t.v)
+            v += offset;
+        bars.AddTriangle(t);
+    }
+    bars.DropDerivedData();
+    bars.CalcBoundingBox();
+    bars.CalcNormals();
+    ASSERT_GT(SelfCrossings(bars), 0);
+    CMonitorLogCapture log;
+    CQNLBoole boole;
+    CObjTriMesh result;
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    EXPECT_EQ(boole.Union(&slab, &bars, &result), -1);
+    CQNLMonitor::GetInstance()->m_bEnabled = true;
+    EXPECT_TRUE(log.Has("Boolean failed: the intersection curves cross, where a mesh crosses itself\n")) << log.Text();
+    // The bars apart, the same mesh crosses nothing and the union is built.
+    for (int i = offset; i < bars.GetNumPoints(); ++i)
+        bars.m_Points[static_cast<size_t>(i)].x += 5.0f;
+    bars.DropDerivedData();
+    bars.CalcBoundingBox();
+    bars.CalcNormals();
+    CMonitorLogCapture apart;
+    EXPECT_EQ(boole.Union(&slab, &bars, &result), 0);
+    EXPECT_FALSE(apart.Has("cross"));
 }
