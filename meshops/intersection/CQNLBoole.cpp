@@ -35,7 +35,7 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
         return -1;
     const int tries = std::min(m_nTries, 10);
     CObjTriMesh moved;
-    bool crossed = false;
+    m_bCrossesItself[0] = m_bCrossesItself[1] = false;
     for (int i = 0; i < tries; ++i) {
         const CObjTriMesh* second = b;
         if (i > 0) {
@@ -67,7 +67,8 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             return 1;
         }
         if (SplitAndClassify(true) != 0) {
-            crossed = crossed || m_bPiecesCross;
+            if (m_nSelfCrossing >= 0)
+                m_bCrossesItself[m_nSelfCrossing] = true;
             continue;
         }
         if (m_Curves[0].empty())
@@ -80,8 +81,10 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             return 0;
         }
     }
-    if (crossed)
-        LogAlways("Boolean failed: the intersection curves cross, where a mesh crosses itself\n");
+    if (m_bCrossesItself[0])
+        LogAlways("Boolean failed: the first mesh crosses itself where the intersection curves cross\n");
+    if (m_bCrossesItself[1])
+        LogAlways("Boolean failed: the second mesh crosses itself where the intersection curves cross\n");
     return -1;
 }
 

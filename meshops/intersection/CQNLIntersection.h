@@ -184,9 +184,9 @@ public:
     bool m_bClosed[2] = {true, true};
     bool m_bReduceIntersectionArea = false;
     bool m_bDropLowestCurve = false;
-    // Set by SubdivideTriangles when it failed on curve pieces that cross (a mesh that crosses
-    // itself); cleared by SetMeshes.
-    bool m_bPiecesCross = false;
+    // Set by SubdivideTriangles when it failed on curve pieces that cross: the mesh that
+    // crosses itself (0 or 1, the other one than the cut triangle's); -1 (SetMeshes) for none.
+    int m_nSelfCrossing = -1;
 
 protected:
     // The point of a key, or -1.

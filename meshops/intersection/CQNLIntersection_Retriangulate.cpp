@@ -373,7 +373,7 @@ int CQNLIntersection::SubdivideTriangles()
         if (PiecesCross(run)) {
             m_pMonitor->LogFormat("Intersection curves cross in triangle %d of mesh %d: the other mesh crosses itself there\n",
                                   t, m);
-            m_bPiecesCross = true;
+            m_nSelfCrossing = 1 - m;
             return -1;
         }
         if (GetTrianglePolygons(run, polygons, false) != 0) {

@@ -109,8 +109,8 @@ TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
     EXPECT_GT(a[5], u[5]);
 }
 
-// upper_16k_b's premolar still fails: the union with the minimum wall meets the end of a seam
-// curve on the wall there (open).
+// upper_16k_b's premolar is not in the table: its wall border overhangs the wall, the skirt
+// below it runs through the wall, and the union fails (open; below, its message).
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
                          ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
                                            std::make_pair("upper_ios_100k.ply", false),
@@ -137,5 +137,25 @@ TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheToo
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicTrim);
     EXPECT_FALSE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
     EXPECT_TRUE(log.Has("Anatomic crown: trimming the library tooth above the wall border line failed"))
+        << log.Text().substr(0, 500);
+}
+
+// upper_16k_b's premolar: the gum line as the margin line gives a wall whose border overhangs
+// the wall below it (the neck's border rises steeply between the papillae), so the skirt hung
+// below the border runs through the wall. The failure names the skirt step, which the margin
+// line decides, and the log says why.
+TEST_F(TelCrownAnatomicJaw, AWallWhoseSkirtRunsThroughItNamesTheSkirtStepAndTheMarginLine)
+{
+    JawTeeth jaw;
+    ASSERT_TRUE(FindJawTeeth("upper_16k_b.ply", jaw));
+    CObjPtCloud margin;
+    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(jaw.premolar)].crown, &margin), 0);
+    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
+    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, jaw.premolar, false));
+    CMonitorLogCapture log;
+    ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), -1);
+    EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicWallSkirt);
+    EXPECT_TRUE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
+    EXPECT_TRUE(log.Has("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n"))
         << log.Text().substr(0, 500);
 }

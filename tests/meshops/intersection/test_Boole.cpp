@@ -307,13 +307,21 @@ TEST(Boole, AMeshThatCrossesItselfIsNamedAsTheCause)
     bars.CalcBoundingBox();
     bars.CalcNormals();
     ASSERT_GT(SelfCrossings(bars), 0);
-    CMonitorLogCapture log;
-    CQNLBoole boole;
-    CObjTriMesh result;
-    CQNLMonitor::GetInstance()->m_bEnabled = false;
-    EXPECT_EQ(boole.Union(&slab, &bars, &result), -1);
-    CQNLMonitor::GetInstance()->m_bEnabled = true;
-    EXPECT_TRUE(log.Has("Boolean failed: the intersection curves cross, where a mesh crosses itself\n")) << log.Text();
+    // The mesh that crosses itself is named whichever place it takes, also with logging off.
+    for (const int crossing : {1, 0}) {
+        CMonitorLogCapture log;
+        CQNLBoole boole;
+        CObjTriMesh result;
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+        EXPECT_EQ(crossing == 1 ? boole.Union(&slab, &bars, &result) : boole.Union(&bars, &slab, &result), -1);
+        CQNLMonitor::GetInstance()->m_bEnabled = true;
+        EXPECT_TRUE(boole.m_bCrossesItself[crossing]);
+        EXPECT_FALSE(boole.m_bCrossesItself[1 - crossing]) << "the slab crosses nothing";
+        EXPECT_TRUE(log.Has(crossing == 1 ? "Boolean failed: the second mesh crosses itself where the intersection curves cross\n"
+                                          : "Boolean failed: the first mesh crosses itself where the intersection curves cross\n"))
+            << log.Text().substr(0, 2000);
+        EXPECT_FALSE(log.Has(crossing == 1 ? "the first mesh crosses itself" : "the second mesh crosses itself"));
+    }
     // The bars apart, the same mesh crosses nothing and the union is built.
     for (int i = offset; i < bars.GetNumPoints(); ++i)
         bars.m_Points[static_cast<size_t>(i)].x += 5.0f;
@@ -321,6 +329,9 @@ TEST(Boole, AMeshThatCrossesItselfIsNamedAsTheCause)
     bars.CalcBoundingBox();
     bars.CalcNormals();
     CMonitorLogCapture apart;
+    CQNLBoole boole;
+    CObjTriMesh result;
     EXPECT_EQ(boole.Union(&slab, &bars, &result), 0);
-    EXPECT_FALSE(apart.Has("cross"));
+    EXPECT_FALSE(boole.m_bCrossesItself[0] || boole.m_bCrossesItself[1]);
+    EXPECT_FALSE(apart.Has("crosses itself"));
 }
