@@ -72,7 +72,20 @@ protected:
         }
     }
 
+    // The layers and the placed library tooth over the scan's molar or premolar, its gum line
+    // as the margin line.
+    void PrepareTooth(const char* file, bool molar)
+    {
+        ASSERT_TRUE(FindJawTeeth(file, m_Jaw)) << "the scan's labels give a molar and a premolar";
+        const int which = molar ? m_Jaw.molar : m_Jaw.premolar;
+        CObjPtCloud margin;
+        ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&m_Jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
+        ASSERT_NO_FATAL_FAILURE(BuildLayers(m_Jaw, margin));
+        ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar));
+    }
+
     std::filesystem::path m_Folder;
+    JawTeeth m_Jaw;
     CCastTelCrown crown;
     CObjTriMesh upper, lower, inner, cap, shell, library, anatomic;
     CObjPtCloud occlusal, lateral, limit, wallBorder;
@@ -87,13 +100,7 @@ class TelCrownAnatomicOnJaws : public TelCrownAnatomicJaw,
 TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
 {
     const auto [file, molar] = GetParam();
-    JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth(file, jaw)) << "the scan's labels give a molar and a premolar";
-    const int which = molar ? jaw.molar : jaw.premolar;
-    CObjPtCloud margin;
-    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
-    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
-    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, which, molar));
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth(file, molar));
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
         << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicDone);
@@ -122,12 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
 
 TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheTooth)
 {
-    JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth("upper_gap_16k.ply", jaw));
-    CObjPtCloud margin;
-    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(jaw.molar)].crown, &margin), 0);
-    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
-    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, jaw.molar, true));
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth("upper_gap_16k.ply", true));
     // The tooth moved 30 mm down: it lies wholly below the wall border line.
     for (CQNLPt& p : library.m_Points)
         p.z -= 30.0f;
@@ -146,12 +148,7 @@ TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheToo
 // line decides, and the log says why.
 TEST_F(TelCrownAnatomicJaw, AWallWhoseSkirtRunsThroughItNamesTheSkirtStepAndTheMarginLine)
 {
-    JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth("upper_16k_b.ply", jaw));
-    CObjPtCloud margin;
-    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(jaw.premolar)].crown, &margin), 0);
-    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
-    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, jaw.premolar, false));
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth("upper_16k_b.ply", false));
     CMonitorLogCapture log;
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), -1);
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicWallSkirt);

@@ -296,14 +296,7 @@ TEST(Boole, AMeshThatCrossesItselfIsNamedAsTheCause)
     MakeBox(bars, 2.1f, 4.2f, -1.0f, 7.9f, 5.7f, 2.0f);
     MakeBox(second, 4.3f, 2.2f, -1.3f, 5.9f, 7.7f, 2.3f);
     const int offset = bars.GetNumPoints();
-    for (const CQNLPt& p : second.m_Points)
-        bars.AddPoint(p);
-    for (CQNLMeshTri t : second.m_Triangles) {
-        for (int& v : t.v)
-            v += offset;
-        bars.AddTriangle(t);
-    }
-    bars.DropDerivedData();
+    bars.Append(&second);
     bars.CalcBoundingBox();
     bars.CalcNormals();
     ASSERT_GT(SelfCrossings(bars), 0);
