@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +73,7 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/meshops/fillhole/HoleFixtures.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/support/OpeningValueRefusals.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -1161,4 +1163,52 @@ TEST_F(DialogEndsWalk, EveryRowDialogTakesItsValuesAtItsFieldsEnds)
     EXPECT_TRUE(unwalked.empty()) << "dialogs the walk could not open at their fields' ends:" << lines(unwalked);
     EXPECT_GT(walked.size(), 60u);
     EXPECT_GT(fields, 200);
+}
+
+// The telescopic crown wizard opens its pages with the construction defaults it reads: with a
+// first start's, then with every stored default at the lowest and at the highest end of its
+// field's range. The route must reach every page; on each page every number field must take the
+// text it shows, every edit whose range follows the crown must take it when left, and no step
+// (Next, a tab) may answer with a message (a range's, or an error on the values).
+TEST_F(DialogEndsWalk, TheWizardsPagesTakeTheirStoredValuesAtTheirFieldsEnds)
+{
+    std::set<std::string> refused;
+    int fields = 0;
+    for (const std::optional<EFieldEnd> end : {std::optional<EFieldEnd>(), std::optional(EFieldEnd::kLowest),
+                                               std::optional(EFieldEnd::kHighest)}) {
+        const std::string where = !end ? "first start" : *end == EFieldEnd::kLowest ? "lowest ends" : "highest ends";
+        SCOPED_TRACE(where);
+        PutConstructionDefaults(App(), end);
+        bool opened = false;
+        std::set<std::string> pages;
+        RunRow(
+            kWizardCommand, kWizardInput, false, [](int, CQNLDialog& d) { d.UserClick(IDOK); },
+            [&](int, CQNLDialog& d) {
+                if (d.GetTemplateId() != 546)
+                    return;
+                opened = true;
+                const auto check = [&](const std::string& step) {
+                    pages.insert(d.GetWindowText());
+                    NoteOpeningValueRefusals(where + step, d, refused, fields);
+                    NoteOtherEditRefusals(where + step, d, refused, fields);
+                };
+                check("");
+                int k = 0;
+                for (const CRouteStep& step : RouteOf(d)) {
+                    HeadlessUI().m_Messages.clear();
+                    WorkStep(d, step, nullptr);
+                    for (const std::string& m : HeadlessUI().m_Messages)
+                        refused.insert(StrFormat("%s: step %d of the route: %s", where.c_str(), k, m.c_str()));
+                    check(StrFormat(", after step %d", k++));
+                }
+            });
+        EXPECT_TRUE(opened) << "the wizard did not open";
+        EXPECT_EQ(pages.size(), 6u) << "pages the route reached";
+    }
+    PutConstructionDefaults(App(), std::nullopt);
+    std::string lines;
+    for (const std::string& r : refused)
+        lines += "\n  " + r;
+    EXPECT_TRUE(refused.empty()) << refused.size() << " values refused:" << lines;
+    EXPECT_GT(fields, 60);
 }

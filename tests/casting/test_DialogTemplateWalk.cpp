@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
-#include "app/program/QnlStoredNumber.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
@@ -21,11 +20,11 @@
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "platform/CQNLNumberFields.h"
-#include "platform/CQNLProfile.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/casting/AreaElementSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/PaintedMarkings.h"
@@ -35,8 +34,6 @@
 #include "tools/intraoral/CIOAddPosErrorDlg.h"
 
 namespace {
-
-const char kCastConst[] = "CASTCONST";
 
 class DialogTemplateWalk : public AreaElementSession {
 protected:
@@ -71,20 +68,8 @@ protected:
     enum class EProfile { kFirstStart, kLowest, kHighest };
     void UseProfile(EProfile profile)
     {
-        CQNLProfile& p = QnlProfile();
-        p.DeleteProfileEntry(kCastConst, "");
-        if (profile != EProfile::kFirstStart)
-            for (const CQNLStoredSetting& s : QnlConstructionDefaultSettings()) {
-                const CQNLNumberField* f = QnlFindNumberField(s.field.templateId, s.field.controlId);
-                if (!f)
-                    continue;
-                const double v = FieldEnd(*f, profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest);
-                if (s.integer)
-                    p.WriteProfileInt(s.section, s.key, static_cast<int>(v));
-                else
-                    p.WriteProfileString(s.section, s.key, StrFormat("%f", v));
-            }
-        App().LoadConstructionDefaults();
+        PutConstructionDefaults(App(), profile == EProfile::kFirstStart ? std::nullopt
+                                       : std::optional(profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest));
     }
 
     // Each enabled, visible number field's refusal of the text it shows; then OK, and any range
