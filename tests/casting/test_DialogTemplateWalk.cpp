@@ -23,6 +23,7 @@
 #include "platform/QnlPaths.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
+#include "resources/MeshModellingIds.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/casting/AreaElementSession.h"
@@ -61,6 +62,9 @@ protected:
         // OK is pressed on the tool window the opener leaves open (false: Upper Base, whose OK
         // builds the base, 20 to 40 s on this scan; its fields are checked as OK checks them).
         bool confirm = true;
+        // The buttons that switch the window's mode (the operations of Finalize Casting), each
+        // clicked and the fields checked again, before OK.
+        std::vector<int> modes = {};
     };
 
     // The settings a dialog opens with: a first start's (no stored value), or every stored value
@@ -96,6 +100,11 @@ protected:
             if (!window || window == checked)
                 break;
             checked = window;
+            for (int mode : opener.modes)
+                if (window->IsDlgItemEnabled(mode)) {
+                    window->UserClick(mode);
+                    CheckAndConfirm(where + ", mode " + std::to_string(mode), *window, false);
+                }
             CheckAndConfirm(where, *window, opener.confirm);
         }
         HeadlessDialogs().m_ModalScript.clear();
@@ -206,6 +215,20 @@ protected:
                  improve->UserClick(1630);
                  improve->OnClose();
              }},
+            {"Finalize Casting",
+             [this] {
+                 AddPlate(0.5f, 0.62f, "Upper Base");
+                 Doc().OnCommand(33648);
+             },
+             true,
+             {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}},
+            {"Edit Contact Points",
+             [this] {
+                 AddPlate(0.5f, 0.62f, "Upper Base");
+                 Doc().OnCommand(33691);
+             },
+             true,
+             {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}},
             {"Coping Options", [this] { App().OnCommand(33356); }},
             {"Velt Options", [this] { App().OnCommand(33170); }},
             {"Plenk Options", [this] { App().OnCommand(33214); }},
@@ -244,6 +267,7 @@ TEST_F(DialogTemplateWalk, EveryCastingDialogTakesWhatItOpensWithAtItsFieldsEnds
     std::set<int> withFields;
     for (const CQNLNumberField& f : QnlCastingNumberFields())
         withFields.insert(f.templateId);
+    withFields.insert(IDD_MESH_MODELLING);
     std::string unopened;
     for (int id : withFields)
         if (!m_Opened.count(id))

@@ -79,13 +79,14 @@ inline std::vector<int> SetKeptNumbersAtEnds(CQNLDialog& d, EFieldEnd end)
     return notKept;
 }
 
-// The refusals of the values the dialog shows (above), then, with confirm, OK: a message it
+// The refusals of the values the dialog shows (both above), then, with confirm, OK: a message it
 // answers with that names a range or asks for a number is noted as OK's refusal. The messages
 // shown so far are cleared.
 inline void ConfirmNotingRefusals(const std::string& where, CQNLDialog& d, std::set<std::string>& refused, int& fields,
                                   bool confirm = true)
 {
     NoteOpeningValueRefusals(where, d, refused, fields);
+    NoteOtherEditRefusals(where, d, refused, fields);
     const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId());
     HeadlessUI().m_Messages.clear();
     if (!confirm)
