@@ -3,8 +3,9 @@
 // needs (a border drawn, an element, the working model), first with a first start's settings and
 // then with a settings file that holds every stored value its field edits at the lowest and at
 // the highest end of that field's range. Each enabled, visible number field must take the text
-// it shows, and OK must not answer with a range message. The framework dialogs are walked by
-// their command rows (tests/app/test_ParameterDialogDefaults.cpp).
+// it shows, each edit whose range follows the dialog must take it when left, and OK must not
+// answer with a range message. The framework dialogs and the telescopic crown wizard are walked
+// by their command rows (tests/app/test_FieldBoundRuns.cpp, DialogEndsWalk).
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -169,6 +170,20 @@ protected:
         direction->SetName("InsertionDir");
     }
 
+    // The mesh-modelling tool on an element of the casting, walked in each of its operations
+    // (its OK checks no field, each is checked as it is left; OK finishes the casting, several
+    // seconds a run, so it is not pressed).
+    COpener MeshModelling(const char* name, unsigned command)
+    {
+        return {name,
+                [this, command] {
+                    AddPlate(0.5f, 0.62f, "Upper Base");
+                    Doc().OnCommand(command);
+                },
+                false,
+                {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}};
+    }
+
     std::vector<COpener> Openers()
     {
         return {
@@ -215,20 +230,8 @@ protected:
                  improve->UserClick(1630);
                  improve->OnClose();
              }},
-            {"Finalize Casting",
-             [this] {
-                 AddPlate(0.5f, 0.62f, "Upper Base");
-                 Doc().OnCommand(33648);
-             },
-             true,
-             {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}},
-            {"Edit Contact Points",
-             [this] {
-                 AddPlate(0.5f, 0.62f, "Upper Base");
-                 Doc().OnCommand(33691);
-             },
-             true,
-             {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}},
+            MeshModelling("Finalize Casting", 33648),
+            MeshModelling("Edit Contact Points", 33691),
             {"Coping Options", [this] { App().OnCommand(33356); }},
             {"Velt Options", [this] { App().OnCommand(33170); }},
             {"Plenk Options", [this] { App().OnCommand(33214); }},
