@@ -75,8 +75,10 @@ const CToolOpening kToolWindows[] = {
 // opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
-    // casting
-    492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
+    // casting: Clasp, Lower Base, Connector (497) and Finish Line (499) are opened and driven on
+    // the scans by tests/casting/test_CastingToolWindowFields.cpp
+    497, 499,
+    492, 503, 502, 645, 601, 112, 498, 495, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
     // framework
     339,
 };

@@ -33,9 +33,11 @@ public:
     }
 
     // Drives every editable edit of the open window; the edits that are no declared field (nor
-    // on the list of edits whose range follows the window) go to undeclared.
-    void DriveWindow(CQNLDialog& window, std::vector<std::string>& undeclared)
+    // on the list of edits whose range follows the window) go to undeclared. Returns the number
+    // of edits driven.
+    int DriveWindow(CQNLDialog& window, std::vector<std::string>& undeclared)
     {
+        int driven = 0;
         const int templateId = window.GetTemplateId();
         std::vector<int> ids;
         for (const CQNLControlState& c : window.GetControls())
@@ -57,6 +59,7 @@ public:
                     open = open && RefuseText(window, id, text, {});
                 if (!open)
                     break;
+                ++driven;
                 continue;
             }
             // The field as the window holds it now (a range that follows the window's state).
@@ -67,7 +70,9 @@ public:
             }
             if (!DriveField(window, *f))
                 break;
+            ++driven;
         }
+        return driven;
     }
 
     static bool EditableEdit(const CQNLControlState& c)
