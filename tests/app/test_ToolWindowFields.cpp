@@ -75,10 +75,12 @@ const CToolOpening kToolWindows[] = {
 // opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
-    // casting: Clasp, Lower Base, Connector (497) and Finish Line (499) are opened and driven on
+    // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
+    // Occlusal Rest (498), Upper Base (496) and Retention Offset (505) are opened and driven on
     // the scans by tests/casting/test_CastingToolWindowFields.cpp
-    497, 499,
-    492, 503, 502, 645, 601, 112, 498, 495, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
+    497, 499, 112, 498, 496, 505,
+    // casting, not yet driven on a scan
+    492, 503, 502, 645, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
     // framework
     339,
 };
