@@ -76,11 +76,11 @@ const CToolOpening kToolWindows[] = {
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
     // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
-    // Occlusal Rest (498), Upper Base (496) and Retention Offset (505) are opened and driven on
-    // the scans by tests/casting/test_CastingToolWindowFields.cpp
-    497, 499, 112, 498, 496, 505,
+    // Occlusal Rest (498), Upper Base (496), Retention Offset (505) and Marking Colors (645) are
+    // opened and driven on the scans by tests/casting/test_CastingToolWindowFields.cpp
+    497, 499, 112, 498, 496, 505, 645,
     // casting, not yet driven on a scan
-    492, 503, 502, 645, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
+    492, 503, 502, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
     // framework
     339,
 };

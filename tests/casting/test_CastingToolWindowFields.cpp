@@ -48,6 +48,7 @@ TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldR
         {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
         {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }},
         {"Retention Offset", [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
+        {"Marking Colors", [this] { Doc().OnCommand(33713); }},
     };
     for (const auto& [name, open] : openers) {
         SCOPED_TRACE(name);

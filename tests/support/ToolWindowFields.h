@@ -7,7 +7,8 @@
 // without a message. Each refused text is then typed again and each of the window's push
 // buttons pressed (Cancel aside): the range message shows and nothing happens (the document,
 // its undo list and the window stay as they were). An edit on the program's list of edits whose
-// range follows the window (QnlFindOtherEdit) refuses text the same way.
+// range follows the window (QnlFindOtherEdit) refuses text the same way. A window's advanced
+// part ("More >>") is unfolded first.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,13 @@ public:
     {
         int driven = 0;
         const int templateId = window.GetTemplateId();
+        // The window's advanced part ("More >>") is unfolded first, so that its fields are
+        // driven too.
+        for (const CQNLControlState& c : window.GetControls())
+            if (PushButton(c) && c.tmpl.text.find(">>") != std::string::npos) {
+                window.UserClick(c.tmpl.id);
+                break;
+            }
         std::vector<int> ids;
         for (const CQNLControlState& c : window.GetControls())
             if (EditableEdit(c))
@@ -68,6 +76,8 @@ public:
                 ADD_FAILURE() << "the window has no number field " << id;
                 continue;
             }
+            std::cout << "[ field    ] " << templateId << " field " << id << ": " << Typed(f->lo) << " to "
+                      << Typed(f->hi) << "\n";
             if (!DriveField(window, *f))
                 break;
             ++driven;
