@@ -213,12 +213,17 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 291 Principal Curvatures: the search radius.
         Factor(291, 1245),
         // 147, 188, 187, 177 spline fits: degrees 1 to 10, control points (0: as the fit
-        // needs); 171 Fit Polyline: points; 149 and 177: tolerance and smoothing.
-        Whole(147, 1017, 1.0, 10.0), Whole(147, 1018, 0.0, 10000.0),
+        // needs); 171 Fit Polyline: points; 149 and 177: tolerance and smoothing. The curve's
+        // least-squares fit grows with the cloud times the square of its control points (1000
+        // of them took 9 s on a scan of 8,000 points, 100 a tenth of a second), and the
+        // polyline's Gauss-Newton steps solve a dense system of three rows a point by three
+        // columns a vertex (100 vertices took 12 s and 60 MB on that scan, 20 under a second):
+        // the curve takes up to 100 control points, the polyline up to 20 vertices.
+        Whole(147, 1017, 1.0, 10.0), Whole(147, 1018, 0.0, 100.0),
         Whole(188, 1017, 1.0, 10.0), Whole(188, 1018, 1.0, 10.0),
         Whole(187, 1017, 1.0, 10.0), Whole(187, 1018, 1.0, 10.0), Whole(187, 1019, 0.0, 10000.0),
         Whole(187, 1020, 0.0, 10000.0),
-        Whole(171, 1017, 0.0, 100000.0),
+        Whole(171, 1017, 0.0, 20.0),
         Range(149, 1017, 0.0, kLengthMax),
         Whole(177, 1017, 1.0, 10.0), Range(177, 1018, 0.0, 1.0),
         // 384 Fit Object: the constraint directions and points, the probe radius (its sign
