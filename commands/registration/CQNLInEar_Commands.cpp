@@ -8,6 +8,7 @@
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "core/math/CQNLQTrafo.h"
 #include "core/services/CQNLCamera.h"
@@ -60,6 +61,12 @@ void CQNLInEarAlign::Align(CObjTriMesh* scan, const std::vector<CQNLObject*>& re
     auto* aligned = new CObjTriMesh;
     if (AlignScan(scan, toolbox::SelectedOfKind<CObjTriMesh>(references), kRayCount, direction, aligned, false) != 0) {
         CQNLToolboxCommand::Fail(aligned, StrFormat("Error aligning %s", scan->GetName().c_str()));
+        return;
+    }
+    // The best placement is where the scan lies: it is told, and no undo step holds a copy.
+    if (QnlSameSurface(*scan, *aligned)) {
+        CQNLToolboxCommand::Fail(aligned, StrFormat("%s is already aligned: aligning it leaves it where it is",
+                                                    scan->GetName().c_str()));
         return;
     }
     command.AddResult(scan, aligned, 0, "Aligned", true);
