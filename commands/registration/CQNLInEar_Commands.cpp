@@ -23,6 +23,8 @@
 namespace {
 constexpr int kGouraud = 12;
 constexpr int kRayCount = 500;
+// A scan that aligning moves by no more than this (mm) in any direction is already aligned.
+constexpr float kAlignedWithin = 0.0001f;
 } // namespace
 
 void CQNLInEarFunc::Preprocess(const std::vector<CQNLObject*>& selection)
@@ -63,10 +65,12 @@ void CQNLInEarAlign::Align(CObjTriMesh* scan, const std::vector<CQNLObject*>& re
         CQNLToolboxCommand::Fail(aligned, StrFormat("Error aligning %s", scan->GetName().c_str()));
         return;
     }
-    // The best placement is where the scan lies: it is told, and no undo step holds a copy.
-    if (QnlSameSurface(*scan, *aligned)) {
-        CQNLToolboxCommand::Fail(aligned, StrFormat("%s is already aligned: aligning it leaves it where it is",
-                                                    scan->GetName().c_str()));
+    // The best placement is where the scan lies (the fit's rounding aside, a move of a few
+    // nanometres): it is told, and no undo step holds a copy.
+    if (QnlSameSurfaceWithin(*scan, *aligned, kAlignedWithin)) {
+        CQNLToolboxCommand::Fail(aligned, StrFormat("%s is already aligned: aligning it would move it by no more than "
+                                                    "%.4f mm",
+                                                    scan->GetName().c_str(), static_cast<double>(kAlignedWithin)));
         return;
     }
     command.AddResult(scan, aligned, 0, "Aligned", true);
