@@ -48,7 +48,8 @@ public:
     // ---- The run --------------------------------------------------------------------------
     // Optimises a copy of the source into result (may be the source itself). method 1 is the
     // local threshold, any other the max gradient method. 0 when the run completed, -1 on a
-    // failure (reason in the log); throws CStepFailure when a parallel step failed.
+    // failure (reason in the log); throws CStepFailure when a parallel step failed. The
+    // vertices moved are counted in m_nChangedVertices.
     int Optimize(CObjTriMesh& source, int method, float normalRadiusFactor, float lineHalfLengthFactor,
                  float minDistFactor, float s1, float s2, float s3, float calibration, float maxBufferMB,
                  const std::filesystem::path& path, CObjTriMesh& result);
@@ -111,6 +112,7 @@ public:
                             float& tExtremum, float& gExtremum, float* c) const;
 
     // Fields of the run.
+    int m_nChangedVertices = 0;  // the vertices the last run moved onto an edge
     float m_fLineHalfLength = 0;
     float m_fCalibration = 0;
     float m_fMinSampleDistance = 0;

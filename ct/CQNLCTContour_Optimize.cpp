@@ -135,6 +135,7 @@ int CQNLCTContour::Optimize(CObjTriMesh& source, int method, float normalRadiusF
 
     if (&result != &source)
         result = source;
+    m_nChangedVertices = 0;
     m_fMinSampleDistance = m_fPixelSize * minDistFactor;
     m_fThreshold[0] = s1;
     m_fThreshold[1] = s2;
@@ -176,6 +177,7 @@ int CQNLCTContour::Optimize(CObjTriMesh& source, int method, float normalRadiusF
     log.LogElapsed(timer, "Processing all vertices");
 
     LogStatistics(run, method);
+    m_nChangedVertices = run.changed;
     Release(0);
     result.CalcBoundingBox();
     result.DeleteMeshGrid();

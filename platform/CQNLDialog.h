@@ -151,6 +151,8 @@ public:
     void EndDialog(int result);
     bool IsWindow() const { return m_bHasWindow; }
     bool IsModal() const { return m_bModal; }
+    // Whether a modal dialog's EndDialog ran (its loop ends with the result given).
+    bool HasEnded() const { return m_bEnded; }
     bool IsWindowVisible() const;
     int GetTemplateId() const { return m_Template.id; }
     const CQNLDialogTemplate& GetTemplate() const { return m_Template; }
@@ -160,6 +162,10 @@ public:
     // After the window and its controls exist. Return true to let the focus go to the first
     // control. Default: true.
     virtual bool OnInitDialog();
+    // The value the dialog keeps for a number edit (the member the edit shows) set as its
+    // opener sets it before the dialog opens; it shows when OnInitDialog runs. False when the
+    // dialog keeps no number for the edit (default).
+    virtual bool SetKeptNumber(int /*id*/, double /*value*/) { return false; }
     // Default: EndDialog(IDOK) / EndDialog(IDCANCEL).
     virtual void OnOK();
     virtual void OnCancel();

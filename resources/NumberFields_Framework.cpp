@@ -248,9 +248,12 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(380, 1424, 0.0, kLengthMax), Range(380, 1425, -1.0, 1000.0), Range(380, 1184, 0.0, 1.0),
         Count(380, 1185), Count(380, 1189),
         // 407 Optimize Contour: radii and distances in pixel sizes, thresholds, the
-        // calibration (0 < f < 2), the buffer in MB.
-        Factor(407, 1460), Factor(407, 1454), Factor(407, 1455), Range(407, 1462, 0.0, 1.0),
-        Range(407, 1463, 0.0, 1.0), Range(407, 1464, 0.0, 1.0), Range(407, 1456, kTiny, 1.999),
+        // calibration (0 < f < 2), the buffer in MB. The dialog shows two decimals: the
+        // factors start at 0.01 and the calibration ends at 1.99 (0.001 showed as "0.00" and
+        // 1.999 as "2.00", which the fields refused).
+        Range(407, 1460, 0.01, kFactorMax), Range(407, 1454, 0.01, kFactorMax), Range(407, 1455, 0.01, kFactorMax),
+        Range(407, 1462, 0.0, 1.0), Range(407, 1463, 0.0, 1.0), Range(407, 1464, 0.0, 1.0),
+        Range(407, 1456, 0.01, 1.99),
         Whole(407, 1457, 1.0, 4096.0),
         // 418 Fully Reduced Coping: the six reductions; 420 Find Reduction Area: the angles;
         // 419 Partly Reduced Coping: the distance.

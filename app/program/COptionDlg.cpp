@@ -56,6 +56,17 @@ bool COptionDlg::OnInitDialog()
     return true;
 }
 
+bool COptionDlg::SetKeptNumber(int id, double value)
+{
+    if (!m_pApp || (id != IDC_POINT_SIZE && id != IDC_REFLECTION))
+        return false;
+    if (id == IDC_POINT_SIZE)
+        m_pApp->m_nDefaultPtSize = static_cast<int>(value);
+    else
+        m_pApp->m_fReflection = static_cast<float>(value);
+    return true;
+}
+
 void COptionDlg::OnBrowseFolder()
 {
     std::string folder;

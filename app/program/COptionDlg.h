@@ -32,6 +32,8 @@ public:
 
     // Shows the application's values (placed at the active view's top right corner).
     bool OnInitDialog() override;
+    // The application's point size or reflection, which the dialog shows.
+    bool SetKeptNumber(int id, double value) override;
     // A new folder (created when missing; the orders copied there when asked) becomes the
     // order folder, then every other value is stored; the views redraw.
     void OnOK() override;

@@ -12,6 +12,7 @@
 #include "ct/CQNLCTContour.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "tools/ct/CCTContourDlg.h"
 
 int CQNLCTContour::SelectVoxelModelFile(std::string& path)
@@ -58,6 +59,12 @@ void CQNLCTContour::OptimizeContour(const std::vector<CQNLObject*>& selection)
             char text[64];
             std::snprintf(text, sizeof text, "Error in contour calculation %d", int(i));
             CQNLToolboxCommand::Fail(result, text);
+            continue;
+        }
+        // A model without an edge near the mesh moves no vertex: the copy would equal its source.
+        if (m_nChangedVertices == 0) {
+            CQNLToolboxCommand::Fail(result, StrFormat("No vertex of %s found an edge in the voxel model: it is left as it was",
+                                                       meshes[i]->GetName().c_str()));
             continue;
         }
         command.AddResult(meshes[i], result, dlg.m_nKeepOldData, "Optimized", true);

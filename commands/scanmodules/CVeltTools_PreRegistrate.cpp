@@ -1,4 +1,5 @@
 // The pre-registration command of the Velt tool box: scans moved by transform files.
+#include <algorithm>
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
@@ -7,6 +8,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltTools.h"
 
 void CVeltTools::PreRegistrate(const std::vector<CQNLObject*>& selection)
@@ -21,6 +23,12 @@ void CVeltTools::PreRegistrate(const std::vector<CQNLObject*>& selection)
         float t[3], R[9];
         if (ImportTrafo(t, R) != 0)
             break;
+        // The identity would give back a copy equal to the scan, in an undo step of its own.
+        static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        if (std::equal(R, R + 9, kIdentity) && t[0] == 0 && t[1] == 0 && t[2] == 0) {
+            CQNLToolboxCommand::Refuse(StrFormat("The transform leaves %s where it is", object->GetName().c_str()));
+            continue;
+        }
         CQNLObject* result = nullptr;
         if (object->GetType() == CQNLObject::kPtCloud) {
             auto* cloud = new CObjPtCloud;

@@ -18,5 +18,5 @@ public:
     uint64_t Value() const { return m_nHash; }
 
 private:
-    uint64_t m_nHash = 1469598103934665603ull;
+    uint64_t m_nHash = 14695981039346656037ull;
 };

@@ -73,7 +73,8 @@ public:
     // Commands 33145 and 33162: each selected point list or mesh in turn is moved by a "*.bin"
     // transform the user picks for it, replacing the source (undo step "Pre-Registration",
     // group "Pre-Registrated", the source's display mode) with its position in the scan id.
-    // A cancelled or failed file ends the loop; the objects moved so far stay moved.
+    // A cancelled or failed file ends the loop; the objects moved so far stay moved. A file of
+    // the identity leaves its scan as it is and says so.
     void PreRegistrate(const std::vector<CQNLObject*>& selection);
 
     // ---- Cloud tools: 0 on success, -1 on failure; the destination is new and empty ----------

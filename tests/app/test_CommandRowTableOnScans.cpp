@@ -29,6 +29,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -40,6 +41,8 @@
 #include "core/model/QnlFnv1a.h"
 #include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/CtVolumes.h"
+#include "tests/support/VeltScanFiles.h"
 
 namespace {
 
@@ -185,7 +188,6 @@ const std::vector<RowRule> kRules = {
     {33127, {EOutcome::kMessage, EOutcome::kWaits}, kStumpViewer},
     {33132, {EOutcome::kMessage, EOutcome::kWaits}, kInlay},
     {33142, {EOutcome::kMessage, EOutcome::kWaits}, kStumpViewer},
-    {33145, {EOutcome::kNothing}, kScanViews},
     {33146, {EOutcome::kMessage}, kScanViews},
     {33148, {EOutcome::kWaits}, kTool},
     {33150, {EOutcome::kMessage}, kScanViews},
@@ -193,7 +195,6 @@ const std::vector<RowRule> kRules = {
     {33153, {EOutcome::kMessage, EOutcome::kResult}, kScanViews},
     {33154, {EOutcome::kMessage}, "matches two or more scans of the module; one selected scan has nothing to be matched with, which the row says"},
     {33155, {EOutcome::kWaits}, kTool},
-    {33162, {EOutcome::kNothing}, kScanViews},
     {33165, {EOutcome::kMessage}, kScanViews},
     {33166, {EOutcome::kMessage}, kScanViews},
     {33169, {EOutcome::kResult, EOutcome::kMessage}, "clips a mesh at the scanner table, the plane z = CylBottom (0 in a fresh profile); a jaw lying wholly above it has nothing to clip, which the row says"},
@@ -223,7 +224,7 @@ const std::vector<RowRule> kRules = {
     {33234, {EOutcome::kMessage}, kScanViews},
     {33235, {EOutcome::kMessage}, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
     {33236, {EOutcome::kMessage}, kScanViews},
-    {33243, {EOutcome::kNothing, EOutcome::kMessage, EOutcome::kWaits}, kStump},
+    {33243, {EOutcome::kMessage, EOutcome::kWaits}, kStumpViewer},
     {33244, {EOutcome::kMessage, EOutcome::kWaits}, kStump},
     {33267, {EOutcome::kResult, EOutcome::kMessage}, "fits a minmax cone to the list; where the fit does not converge it says so"},
     {33276, {EOutcome::kResult, EOutcome::kMessage}, "meshes the list; a list its meshing cannot take is refused with the error"},
@@ -231,7 +232,7 @@ const std::vector<RowRule> kRules = {
     {33295, {EOutcome::kResult, EOutcome::kMessage}, "adds the concave and convex feature points of a mesh; a mesh without any is told and kept"},
     {33314, {EOutcome::kWaits, EOutcome::kMessage}, "opens the curvature display on the section curvatures; a calculation that fails says so"},
     {33321, {EOutcome::kNothing}, "meshes between two polylines; the sweep selects one"},
-    {33323, {EOutcome::kNothing}, kCt},
+    {33323, {EOutcome::kResult, EOutcome::kMessage}, "moves the vertices of the mesh onto the edge of the voxel model the sweep makes of the scan (the solid below it); a mesh none of whose vertices finds an edge is told and kept"},
     {33337, {EOutcome::kResult, EOutcome::kMessage}, kLines},
     {33340, {EOutcome::kMessage}, "meshes planar polygons; a jaw's vertex list is no planar polygon"},
     {33341, {EOutcome::kMessage}, "compares a wax-up surface with a stump; two copies of a jaw are neither"},
@@ -325,8 +326,7 @@ const std::vector<Pin> kPins = {
     {33209, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly}, EOutcome::kMessage},
     {33209, {kArch12kObj}, EOutcome::kWaits},
     {33223, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
-    {33243, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kNothing},
-    {33243, {kUpperGap16kPly, kUpperGap16kAsciiStl}, EOutcome::kMessage},
+    {33243, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
     {33243, {kUpper16kBPly}, EOutcome::kWaits},
     {33244, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
     {33244, {kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly}, EOutcome::kWaits},
@@ -334,6 +334,7 @@ const std::vector<Pin> kPins = {
     {33276, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
     {33295, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
     {33314, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kWaits},
+    {33323, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
     {33337, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
     {33337, {kUpper16kBPly}, EOutcome::kResult},
     {33363, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kResult},
@@ -372,12 +373,7 @@ struct OpenFault {
     const char* what;
 };
 constexpr const char* kSilent = "ends without a change and without a word on a selection the user can make";
-const std::vector<OpenFault> kOpenFaults = {
-    {33145, EFault::kSilence, kSilent},
-    {33162, EFault::kSilence, kSilent},
-    {33243, EFault::kSilence, kSilent},
-    {33323, EFault::kSilence, kSilent},
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 bool IsOpenFault(int id, EFault fault)
 {
@@ -441,6 +437,30 @@ struct ScanRun {
 bool OnStump(int id)
 {
     return id == 33371 || id == 33461;
+}
+
+// The rows that ask for a file besides their parameter dialogs. The sweep answers the file dialog
+// with a file of the kind the row asks for, made for the scan under test, so that the row runs and
+// is judged by the rule; before, it cancels the dialog once, which must leave the document and the
+// undo list as they were.
+// - the pre-registrations read a "*.bin" transform: a turn by 90 degrees about x and a shift of
+//   5 mm along x, which moves every point of any scan;
+// - Optimize Contour reads a ".rek" voxel model: the solid below the scan, as a CT shows it.
+bool AsksForAFile(int id)
+{
+    return id == 33145 || id == 33162 || id == 33323;
+}
+
+std::vector<std::string> FileFor(int id, const CObjTriMesh& scan, const std::filesystem::path& folder)
+{
+    if (id == 33323) {
+        const std::filesystem::path model = folder / "scan.rek";
+        ct_volume::WriteBytes(model, ct_volume::RekBelowSurface(scan.m_Points));
+        return {model.string()};
+    }
+    const std::filesystem::path turn = folder / "turn.bin";
+    velt_files::WriteBinaryTrafo(turn.string(), {1, 0, 0, 0, 0, 1, 0, -1, 0, 5, 0, 0});
+    return {turn.string()};
 }
 
 std::vector<ScanRun> AllRuns()
@@ -643,6 +663,20 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         const std::vector<Held> before = Holding();
         const size_t messages0 = HeadlessUI().m_Messages.size();
         const int modeless0 = HeadlessDialogs().m_nOpenModeless;
+        if (AsksForAFile(run.id)) {
+            if (keep) {
+                const size_t asked = HeadlessUI().m_FileDialogs.size();
+                AnswerEveryDialog(keep);
+                RunOn(run.id, {first});
+                HeadlessDialogs().m_ModalScript.clear();
+                EXPECT_EQ(HeadlessUI().m_FileDialogs.size(), asked + 1) << "the row asks for its file";
+                EXPECT_EQ(Holding(), before) << "a cancelled file dialog changes no object";
+                std::string step;
+                EXPECT_NE(Doc().m_Undo.GetMenuName(step), 1) << "a cancelled file dialog adds no undo step";
+                EXPECT_EQ(HeadlessUI().m_Messages.size(), messages0) << "Cancel is the user's choice, with nothing to tell";
+            }
+            HeadlessUI().m_FileDialogAnswers = {FileFor(run.id, *scan, App().m_DataPath)};
+        }
         AnswerEveryDialog(keep);
         RunOn(run.id, {first});
         for (int stage = 2; stage <= 3; ++stage)
@@ -653,6 +687,7 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
             }
         EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
         HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_FileDialogAnswers.clear();
         EXPECT_LE(PeakResidentKiB(), kMemoryBoundKiB) << "the run stays within the memory bound";
 
         // What changed: objects added, objects gone, objects changed in place.

@@ -72,6 +72,7 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/meshops/fillhole/HoleFixtures.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/support/OpeningValueRefusals.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -718,7 +719,10 @@ protected:
                 note(i, d);
                 d.UserClick(IDOK);
             },
-            [&note](int k, CQNLDialog& d) { note(-1 - k, d); });
+            [this, &note](int k, CQNLDialog& d) {
+                m_Windows.insert(d.GetTemplateId());
+                note(-1 - k, d);
+            });
         return seen;
     }
 
@@ -738,8 +742,8 @@ protected:
         return seen;
     }
 
-    // The templates of every dialog and tool window the probes saw open.
-    std::set<int> m_Opened;
+    // The templates of every dialog and tool window the probes saw open, and of the windows.
+    std::set<int> m_Opened, m_Windows;
 };
 
 // The framework rows and the program's and crown commands with number fields.
@@ -1077,4 +1081,84 @@ TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARow)
     EXPECT_TRUE(names.empty()) << "fields no row run drives at their bounds:" << names;
     // The probes reached the dialogs: most of the table's fields were driven.
     EXPECT_GT(reached.size(), 200u);
+}
+
+// Every modal dialog of the rows opens with the values it keeps at its fields' ends: each row
+// is run on each input that fits as the probes run it, the dialogs before the one walked answered
+// with OK at their opening values; the walked dialog gets every value it keeps for a number
+// field (the members its edits show, as its opener sets them) at the lowest, then at the
+// highest end of the field's range. Each field must take the text it shows and OK must take
+// them all; the dialog then ends as Cancel (the runs at the bounds are FieldBoundRuns'). Every
+// dialog with number fields that a row opens modally is walked so: the list of those whose
+// values the walk cannot set is empty.
+class DialogEndsWalk : public FieldBoundRunBase {};
+
+TEST_F(DialogEndsWalk, EveryRowDialogTakesItsValuesAtItsFieldsEnds)
+{
+    std::set<std::string> refused, notKept;
+    std::set<int> walked, modal;
+    int fields = 0;
+    for (int command : RowIds())
+        for (int input = 0; input < kInputCount; ++input) {
+            if (!InputFits(command, input))
+                continue;
+            bool two = false;
+            // The row's own modal dialogs by their place, and those a step of a tool window's
+            // route opens by the window's place and the steps.
+            std::set<std::pair<int, int>> targets;
+            for (const CSeenField& s : ProbeInput(command, input, &two))
+                if ((s.dialog >= 0 && s.steps == 0) || s.inModal)
+                    targets.insert({s.dialog, s.steps});
+            for (const auto& [place, steps] : targets)
+                for (EFieldEnd end : {EFieldEnd::kLowest, EFieldEnd::kHighest}) {
+                    const std::string where = StrFormat("command %d on %s, %s ends", command, kInputs[input],
+                                                        end == EFieldEnd::kLowest ? "lowest" : "highest");
+                    SCOPED_TRACE(where);
+                    const auto walk = [&, end](CQNLDialog& d) {
+                        const std::vector<int> missing = SetKeptNumbersAtEnds(d, end);
+                        if (missing.empty())
+                            walked.insert(d.GetTemplateId());
+                        for (int id : missing)
+                            notKept.insert(StrFormat("%d \"%s\" field %d", d.GetTemplateId(), d.GetWindowText().c_str(), id));
+                        ConfirmNotingRefusals(where, d, refused, fields);
+                        d.EndDialog(IDCANCEL);
+                    };
+                    RunRow(
+                        command, input, two,
+                        [&, place = place](int i, CQNLDialog& d) {
+                            modal.insert(d.GetTemplateId());
+                            if (i == place)
+                                walk(d);
+                            else if (i < place || place < 0)
+                                d.UserClick(IDOK);
+                        },
+                        [&, place = place, steps = steps](int k, CQNLDialog& d) {
+                            if (-1 - k == place)
+                                WorkRoute(d, steps, [&](CQNLDialog& m) {
+                                    modal.insert(m.GetTemplateId());
+                                    walk(m);
+                                });
+                        });
+                }
+        }
+    const auto lines = [](const std::set<std::string>& all) {
+        std::string out;
+        for (const std::string& line : all)
+            out += "\n  " + line;
+        return out;
+    };
+    EXPECT_TRUE(notKept.empty()) << "fields whose value the walk cannot set:" << lines(notKept);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " values refused at their fields' ends:" << lines(refused);
+    // Every dialog of the framework's table that is no tool window is walked (a tool window's
+    // template is marked so, or a row opens it as one).
+    std::set<std::string> unwalked;
+    for (const CQNLNumberField& f : QnlFrameworkNumberFields()) {
+        const CQNLDialogTemplate* t = QnlFindDialogTemplate(f.templateId);
+        if (t && !(t->style & kDialogToolWindow) && !m_Windows.count(f.templateId) && !walked.count(f.templateId))
+            unwalked.insert(StrFormat("%d \"%s\"%s", f.templateId, t->caption.c_str(),
+                                      modal.count(f.templateId) ? "" : ", never opened modally"));
+    }
+    EXPECT_TRUE(unwalked.empty()) << "dialogs the walk could not open at their fields' ends:" << lines(unwalked);
+    EXPECT_GT(walked.size(), 60u);
+    EXPECT_GT(fields, 200);
 }

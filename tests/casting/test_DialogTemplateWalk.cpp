@@ -78,7 +78,7 @@ protected:
                 const CQNLNumberField* f = QnlFindNumberField(s.field.templateId, s.field.controlId);
                 if (!f)
                     continue;
-                const double v = profile == EProfile::kLowest ? f->lo : f->hi;
+                const double v = FieldEnd(*f, profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest);
                 if (s.integer)
                     p.WriteProfileInt(s.section, s.key, static_cast<int>(v));
                 else
@@ -92,16 +92,7 @@ protected:
     void CheckAndConfirm(const std::string& where, CQNLDialog& d, bool confirm = true)
     {
         m_Opened.insert(d.GetTemplateId());
-        NoteOpeningValueRefusals(where, d, m_Refused, m_nFields);
-        const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId());
-        HeadlessUI().m_Messages.clear();
-        if (!confirm)
-            return;
-        d.UserClick(IDOK);
-        for (const std::string& m : HeadlessUI().m_Messages)
-            if (m.find("between") != std::string::npos)
-                m_Refused.insert(dialog + " OK: " + m);
-        HeadlessUI().m_Messages.clear();
+        ConfirmNotingRefusals(where, d, m_Refused, m_nFields, confirm);
     }
 
     // The opener run on freshly loaded scans; the modal dialogs it opens and the tool windows it

@@ -350,3 +350,20 @@ TEST_F(VeltTools, PreRegistrationMovesEachScanByItsFileUntilCancelled)
     Doc().OnUndo();
     EXPECT_EQ(Objects().back(), mesh) << "undo brings the mesh back";
 }
+
+TEST_F(VeltTools, PreRegistrationByTheIdentityLeavesTheScanAndSaysSo)
+{
+    auto* mesh = new CObjTriMesh;
+    MakeSheet(*mesh, 2, 2, 1.0f);
+    mesh->SetName("M");
+    Doc().AddObject(nullptr, mesh, 0);
+    WriteBinaryTrafo(Path("identity.bin"), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    for (int id : {33145, 33162}) {
+        HeadlessUI().m_Messages.clear();
+        HeadlessUI().m_FileDialogAnswers = {{Path("identity.bin")}};
+        RunOn(id, {mesh});
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"The transform leaves M where it is"});
+        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{mesh}) << "no copy equal to the scan takes its place";
+        EXPECT_EQ(UndoText().find("Pre-Registration"), std::string::npos);
+    }
+}

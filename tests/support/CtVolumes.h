@@ -2,6 +2,7 @@
 // Synthetic CT volumes made in code: a grey value per voxel from an analytic shape (a sphere or
 // a torus, bright inside), written as a ".rek" voxel model file or as a numbered bitmap series.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <tuple>
 #include <string>
 #include <vector>
+
+#include "core/model/CQNLPt.h"
 
 namespace ct_volume {
 
@@ -98,6 +101,39 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsi
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The ".rek" voxel model a CT of a stone model would give of a scanned surface: bright below
+// the surface, dark above it. Each column of voxels takes the highest point of the surface over
+// itself and its eight neighbours (which closes the columns between sparse points) and its edge
+// (grey 0.5) lies half a voxel above that point, so that every point on top of the surface has
+// an edge to move to; columns under no point are dark. The reader centres the grid on the
+// origin: the grid is 128 voxels square, the voxel side fitted to the surface's reach in x and
+// y, with as many slices as hold its reach in z, each with a margin of three voxels.
+inline std::vector<unsigned char> RekBelowSurface(const std::vector<CQNLPt>& points)
+{
+    constexpr int kSide = 128;
+    float reachXY = 0, reachZ = 0;
+    for (const CQNLPt& p : points) {
+        reachXY = std::fmax(reachXY, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+        reachZ = std::fmax(reachZ, std::fabs(p.z));
+    }
+    const float s = std::fmax(reachXY, 1e-3f) / (kSide / 2.0f - 4.0f);
+    const int slices = std::min(2 * int(std::ceil(reachZ / s)) + 7, 1024);
+    const float x0 = -(kSide - 1) * s / 2, z0 = -(slices - 1) * s / 2;
+    std::vector<float> top(size_t(kSide) * kSide, -1e30f);
+    for (const CQNLPt& p : points) {
+        const int i = int(std::lround((p.x - x0) / s)), j = int(std::lround((p.y - x0) / s));
+        for (int dj = -1; dj <= 1; ++dj)
+            for (int di = -1; di <= 1; ++di)
+                if (i + di >= 0 && i + di < kSide && j + dj >= 0 && j + dj < kSide)
+                    top[size_t(j + dj) * kSide + i + di] = std::fmax(top[size_t(j + dj) * kSide + i + di], p.z);
+    }
+    const Volume v = MakeVolume(kSide, kSide, slices, 8, [&](int i, int j, int k) {
+        const float h = top[size_t(j) * kSide + i];
+        return h < -1e29f ? 0.0f : RampGrey((z0 + k * s - h) / s - 0.5f);
+    });
+    return RekBytes(v, s * 1000.0f, s * 1000.0f);
 }
 
 } // namespace ct_volume

@@ -42,10 +42,10 @@ protected:
         ViewFixture::TearDown();
         fs::remove_all(m_Dir);
     }
-    CObjTriMesh* AddMesh(const char* name, float cx)
+    CObjTriMesh* AddMesh(const char* name, float cx, float radius = 0.83f)  // 0.3 voxel too large
     {
         auto* mesh = new CObjTriMesh;
-        MakeIcosphere(*mesh, 2, 0.83f, {cx, -0.4f, 0});  // 0.3 voxel too large
+        MakeIcosphere(*mesh, 2, radius, {cx, -0.4f, 0});
         mesh->CalcBoundingBox();
         mesh->SetName(name);
         Doc().AddObject(nullptr, mesh, 0);
@@ -53,13 +53,14 @@ protected:
     }
     // Sends the command with the meshes chosen; the file dialog answers with the model (or is
     // cancelled), the script answers dialog 407.
-    void Run(const std::vector<CQNLObject*>& meshes, bool chooseFile, Script script = {})
+    void Run(const std::vector<CQNLObject*>& meshes, bool chooseFile, Script script = {},
+             const char* model = "sphere.rek")
     {
         HeadlessDialogs().Reset();
         HeadlessUI().m_Messages.clear();
         HeadlessUI().m_FileDialogs.clear();
         if (chooseFile)
-            HeadlessUI().m_FileDialogAnswers.push_back({(m_Dir / "models" / "sphere.rek").string()});
+            HeadlessUI().m_FileDialogAnswers.push_back({(m_Dir / "models" / model).string()});
         if (script)
             HeadlessDialogs().m_ModalScript.push_back(std::move(script));
         Doc().m_Selection1 = meshes;
@@ -143,8 +144,8 @@ TEST_F(CTContourCommand, TheDialogAlwaysOpensWithThePresetsAndKeepsValuesThatDoN
         d.UserClick(1087);
     }));
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(refused, (std::vector<std::string>{"Please enter a number between 0.001 and 1.999.",
-                                                 "Please enter a number between 0.001 and 20."}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"Please enter a number between 0.01 and 1.99.",
+                                                 "Please enter a number between 0.01 and 20."}));
     EXPECT_FLOAT_EQ(dlg.m_fCalibration, 1.5f);
     EXPECT_FLOAT_EQ(dlg.m_fLineHalfLength, 2.5f);
     EXPECT_EQ(dlg.m_nMethod, 1);
@@ -196,4 +197,20 @@ TEST_F(CTContourCommand, EachMeshGetsAnOptimizedResultAndAMeshOutsideTheModelIsR
     Run({first}, true, Ok([](CQNLDialog& d) { d.UserClick(1087); }));
     EXPECT_EQ(Group("Optimized").size(), 1u);
     EXPECT_EQ(Meshes(), 4);
+}
+
+TEST_F(CTContourCommand, AMeshWithNoVertexNearTheModelsEdgeIsToldAndStaysWithoutAnUndoStep)
+{
+    // A sphere of 3 mm around the model's cube of 2.4 mm: their boxes overlap, but the lines of
+    // 0.3 mm along the normals stay outside the model, so no vertex moves.
+    CObjTriMesh* mesh = AddMesh("Contour", -0.4f, 3.0f);
+    Doc().m_Undo.Clear();
+    Run({mesh}, true, Ok());
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>({"No vertex of Contour found an edge in the voxel model: it is left as it was"}));
+    EXPECT_TRUE(Group("Optimized").empty());
+    EXPECT_EQ(Doc().GetObjectList().GetFirst(), mesh) << "the mesh stays in place of a copy equal to it";
+    EXPECT_EQ(Meshes(), 1);
+    std::string step;
+    EXPECT_NE(Doc().m_Undo.GetMenuName(step), 1) << "no undo step";
 }

@@ -27,6 +27,16 @@ void CCTContourDlg::SetDefaults()
     m_nMethod = 0;
 }
 
+bool CCTContourDlg::SetKeptNumber(int id, double value)
+{
+    for (const Field& f : kFields)
+        if (f.id == id) {
+            this->*f.value = static_cast<float>(value);
+            return true;
+        }
+    return false;
+}
+
 bool CCTContourDlg::OnInitDialog()
 {
     CQNLDialog::OnInitDialog();

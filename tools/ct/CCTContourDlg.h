@@ -31,6 +31,7 @@ public:
     void SetDefaults();
 
     bool OnInitDialog() override;
+    bool SetKeptNumber(int id, double value) override;
     void OnOK() override;
 
     float m_fNormalRadius = 0;

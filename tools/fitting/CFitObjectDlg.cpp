@@ -92,6 +92,18 @@ bool CFitObjectDlg::IsChosen(int row, int choice) const
     return IsDlgButtonChecked(kRows[row].buttons[choice]) != 0;
 }
 
+bool CFitObjectDlg::SetKeptNumber(int id, double value)
+{
+    double* kept = id == IDC_PROBE_RADIUS ? &m_dProbeRadius : nullptr;
+    for (int row = 0; row < kRowCount && !kept; ++row)
+        for (int k = 0; k < 3; ++k)
+            if (kRows[row].edits[k] == id)
+                kept = Value(row, k);
+    if (kept)
+        *kept = value;
+    return kept != nullptr;
+}
+
 bool CFitObjectDlg::OnInitDialog()
 {
     for (int row = 0; row < kRowCount; ++row)

@@ -24,6 +24,8 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    // The row's value or the probe radius that the edit shows.
+    bool SetKeptNumber(int id, double value) override;
 
     // The ids of a row's labels, value edits and N / S / F buttons (0 ends a list).
     struct RowIds {

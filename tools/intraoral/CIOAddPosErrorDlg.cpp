@@ -15,6 +15,14 @@ bool CIOAddPosErrorDlg::OnInitDialog()
     return true;
 }
 
+bool CIOAddPosErrorDlg::SetKeptNumber(int id, double value)
+{
+    float* kept = id == IDC_IOPOS_ROTATION ? &m_fRotation : id == IDC_IOPOS_SHIFT ? &m_fShift : nullptr;
+    if (kept)
+        *kept = static_cast<float>(value);
+    return kept != nullptr;
+}
+
 void CIOAddPosErrorDlg::OnOK()
 {
     double value = 0.0;

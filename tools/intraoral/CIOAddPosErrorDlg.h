@@ -11,6 +11,7 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    bool SetKeptNumber(int id, double value) override;
 
     float m_fRotation = 0.0f;
     float m_fShift = 0.0f;

@@ -32,6 +32,21 @@ void CQNLValueDlg::BindText(int id, const std::string* text)
     m_Bindings.push_back({id, Kind::kText, const_cast<std::string*>(text)});
 }
 
+bool CQNLValueDlg::SetKeptNumber(int id, double value)
+{
+    for (const Binding& b : m_Bindings) {
+        if (b.id != id)
+            continue;
+        switch (b.kind) {
+        case Kind::kFloat: *static_cast<float*>(b.value) = static_cast<float>(value); return true;
+        case Kind::kDouble: *static_cast<double*>(b.value) = value; return true;
+        case Kind::kInt: *static_cast<int*>(b.value) = static_cast<int>(value); return true;
+        default: return false;
+        }
+    }
+    return false;
+}
+
 bool CQNLValueDlg::OnInitDialog()
 {
     for (const Binding& b : m_Bindings)

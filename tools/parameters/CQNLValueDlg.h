@@ -19,6 +19,9 @@ public:
     // Checks and takes every bound control; closes with IDOK when all are valid.
     void OnOK() override;
 
+    // The number member bound to the edit.
+    bool SetKeptNumber(int id, double value) override;
+
 protected:
     explicit CQNLValueDlg(int templateId, CQNLDialog* parent = nullptr) : CQNLDialog(templateId, parent) {}
 
