@@ -372,7 +372,6 @@ struct OpenFault {
     EFault fault;
     const char* what;
 };
-constexpr const char* kSilent = "ends without a change and without a word on a selection the user can make";
 const std::vector<OpenFault> kOpenFaults = {};
 
 bool IsOpenFault(int id, EFault fault)
