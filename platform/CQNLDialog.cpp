@@ -852,11 +852,14 @@ bool CQNLDialog::TakeTypedEdit()
     if (RefuseTypedNumber(id, m_TypedEditBefore))
         return false;
     m_ClampNotice.clear();
+    m_bTypedEditRefused = false;
     OnEditFocusLost(id);
     if (!m_ClampNotice.empty())
         QnlUI().SetStatusText(m_ClampNotice, 0);
     m_ClampNotice.clear();
-    return true;
+    const bool refused = m_bTypedEditRefused;
+    m_bTypedEditRefused = false;
+    return !refused;
 }
 
 bool CQNLDialog::UserClick(int id)
@@ -874,8 +877,9 @@ bool CQNLDialog::UserClick(int id)
         Changed(id, kChangedCheck);
     }
     // A push button takes the field being typed into first (the click takes the focus from
-    // it: a tool window's action buttons as OK), and OK is refused while a number field holds
-    // text it does not take. Cancel leaves the typed text unchecked.
+    // it: a tool window's action buttons as OK); when the field refuses the text (its number
+    // field or the dialog's own check), the button does not act. OK is refused while a number
+    // field holds text it does not take. Cancel leaves the typed text unchecked.
     const bool push = c->tmpl.kind == CQNLControlKind::kPushButton || c->tmpl.kind == CQNLControlKind::kIconButton;
     if (push && id != IDCANCEL && m_nTypedEdit && m_nTypedEdit != id && !TakeTypedEdit())
         return true;
@@ -970,8 +974,10 @@ bool CQNLDialog::UserKey(unsigned key, bool previewed)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
-    if (key == VK_RETURN && m_nTypedEdit)
-        UserLeaveEdit(m_nTypedEdit);
+    // Enter takes the edit being typed into as leaving it would; a refused text ends there, as
+    // a push button's click does.
+    if (key == VK_RETURN && m_nTypedEdit && !TakeTypedEdit())
+        return true;
     if (m_bHasWindow && !m_bEnded && !previewed && PreTranslateKey(key))
         return true;
     // The preview may have ended the dialog.
@@ -984,8 +990,8 @@ bool CQNLDialog::UserPreviewKey(unsigned key)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
-    if (key == VK_RETURN && m_nTypedEdit)
-        UserLeaveEdit(m_nTypedEdit);
+    if (key == VK_RETURN && m_nTypedEdit && !TakeTypedEdit())
+        return true;
     return m_bHasWindow && !m_bEnded && PreTranslateKey(key);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/CQNLUserInterface.h"
 
 class CQNLDialog;
+struct CQNLNumberField;
 
 // ShowWindow arguments.
 enum : int { SW_HIDE = 0, SW_SHOW = 5 };
@@ -157,6 +158,11 @@ public:
     int GetTemplateId() const { return m_Template.id; }
     const CQNLDialogTemplate& GetTemplate() const { return m_Template; }
     CQNLDialog* GetParent() const { return m_pParent; }
+    // The number field of the control in this dialog, or null: the declared one
+    // (QnlFindNumberField for the template and the caption). A dialog whose field's range
+    // follows its state gives that field with the range it holds now; the base checks the
+    // typed text against it when the field is left and on OK.
+    virtual const CQNLNumberField* NumberField(int id) const;
 
     // ---- Handlers by control id (override; defaults below) ----------------------------------
     // After the window and its controls exist. Return true to let the focus go to the first
@@ -341,7 +347,8 @@ public:
     // A key press in the dialog: PreTranslateKey first, then (Enter, Esc) the dialog's key
     // handling. previewed: PreTranslateKey has already declined this press. Enter first takes
     // the value typed into a single-line edit (OnEditFocusLost), as leaving the edit would,
-    // so that neither the dialog's own use of Enter nor its default button passes it by.
+    // so that neither the dialog's own use of Enter nor its default button passes it by; when
+    // the field refuses the text (its number field or its own check), the press ends there.
     bool UserKey(unsigned key, bool previewed = false);
     // Only the PreTranslateKey step of a key press on a control; true when the dialog took it.
     // Enter takes a typed value first, as in UserKey.
@@ -434,6 +441,11 @@ protected:
     // (clamp), or refused like text (!clamp).
     bool TakeFieldInRange(int id, double lo, double hi, bool integer, const char* format, double current, bool clamp,
                           double& value);
+    // A field's own check (in OnEditFocusLost) refuses the text typed into it: the user reads
+    // the message (it names the range), the field shows shown again and gets the focus back,
+    // and the push button whose click took the field does not act. TakeFieldInRange refuses
+    // this way.
+    void RefuseTypedEdit(int id, const std::string& message, const std::string& shown);
 
 private:
     CQNLControlState* MutableControl(int id);
@@ -464,6 +476,9 @@ private:
     // What TakeFieldInRange last told the status bar of a clamped value: said again once the
     // dialog's handler of the field has run, since the handler may show its own status.
     std::string m_ClampNotice;
+    // Whether the dialog's own check of the field being taken refused its text
+    // (RefuseTypedEdit).
+    bool m_bTypedEditRefused = false;
     // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
     bool m_bInitialising = false;
     bool m_bDestroyedInInit = false;

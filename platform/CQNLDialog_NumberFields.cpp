@@ -8,9 +8,14 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
+const CQNLNumberField* CQNLDialog::NumberField(int id) const
+{
+    return QnlFindNumberField(m_Template.id, id, m_Caption);
+}
+
 bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 {
-    const CQNLNumberField* field = QnlFindNumberField(m_Template.id, id, m_Caption);
+    const CQNLNumberField* field = NumberField(id);
     if (!field)
         return false;
     const std::string refusal = QnlNumberFieldRefusal(*field, GetDlgItemText(id));
@@ -25,7 +30,7 @@ bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 bool CQNLDialog::RefuseNumberFields()
 {
     for (const CQNLControlState& c : m_Controls) {
-        const CQNLNumberField* field = QnlFindNumberField(m_Template.id, c.tmpl.id, m_Caption);
+        const CQNLNumberField* field = NumberField(c.tmpl.id);
         if (!field || !c.enabled || !c.visible)
             continue;
         const std::string refusal = QnlNumberFieldRefusal(*field, c.text);
@@ -36,6 +41,15 @@ bool CQNLDialog::RefuseNumberFields()
         return true;
     }
     return false;
+}
+
+void CQNLDialog::RefuseTypedEdit(int id, const std::string& message, const std::string& shown)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    if (GetDlgItemText(id) != shown)
+        SetDlgItemText(id, shown);
+    GotoDlgCtrl(id);
+    m_bTypedEditRefused = true;
 }
 
 bool CQNLDialog::TakeFieldInRange(int id, double lo, double hi, bool integer, const char* format, double current,
@@ -49,10 +63,7 @@ bool CQNLDialog::TakeFieldInRange(int id, double lo, double hi, bool integer, co
     const bool read = QnlParseWholeNumber(typed, number) && (!integer || number == std::floor(number));
     const bool inside = read && number >= lo && number <= hi;
     if (!read || (!inside && !clamp)) {
-        AfxMessageBox(QnlNumberRangeMessage(integer, shown(lo), shown(hi)), MB_OK | MB_ICONWARNING);
-        if (shown(current) != typed)
-            SetDlgItemText(id, shown(current));
-        GotoDlgCtrl(id);
+        RefuseTypedEdit(id, QnlNumberRangeMessage(integer, shown(lo), shown(hi)), shown(current));
         return false;
     }
     value = std::clamp(number, lo, hi);

@@ -51,6 +51,22 @@ const CQNLOtherEdit* QnlFindOtherEdit(int templateId, int id)
     return nullptr;
 }
 
+const CQNLNumberField* CQNLStateNumberField::Now(const CQNLNumberField* declared, double lo, double hi,
+                                                 std::string message)
+{
+    if (!declared)
+        return nullptr;
+    m_Field = *declared;
+    m_Field.lo = lo;
+    m_Field.hi = hi;
+    m_Message = std::move(message);
+    if (!m_Message.empty()) {
+        m_Field.rangeText = m_Message.c_str();
+        m_Field.rangeMessage = 0;
+    }
+    return &m_Field;
+}
+
 bool QnlParseWholeNumber(const std::string& text, double& value)
 {
     const char* begin = text.c_str();

@@ -37,6 +37,18 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields();
 const std::vector<CQNLNumberField>& QnlCastingNumberFields();
 const std::vector<CQNLNumberField>& QnlFrameworkNumberFields();
 
+// A number field whose range follows a dialog's state (CQNLDialog::NumberField): the declared
+// field with the range and the message it holds now.
+class CQNLStateNumberField {
+public:
+    // The declared field (null: null) with the range [lo, hi] and, when not empty, the message.
+    const CQNLNumberField* Now(const CQNLNumberField* declared, double lo, double hi, std::string message);
+
+private:
+    CQNLNumberField m_Field;
+    std::string m_Message;
+};
+
 // An editable single-line edit of a template that is no number field: it holds a text (a name,
 // a folder, a date), or its range follows the dialog's state and the dialog checks it and names
 // that range itself. why says which.

@@ -1,6 +1,5 @@
 #include "registration/CQNLRegiMatching.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -55,6 +54,7 @@ int CQNLRegiMatching::BestFit(CQNLObject* target, const std::vector<CQNLObject*>
     if (m_bVerbose)
         m_pMonitor->Log("\n--- Level 1 ---\n");
     data.SetSearchRadii(searchRadiusFactor);
+    CQNLProgressSteps steps(showSamples);
     for (int i = 0; i < maxIterations; ++i) {
         if (m_bVerbose)
             m_pMonitor->LogFormat("\n*** Iteration %d:\n", i);
@@ -68,8 +68,9 @@ int CQNLRegiMatching::BestFit(CQNLObject* target, const std::vector<CQNLObject*>
             m_pMonitor->LogFormat("Average number of corresponding pairs: %d\n", pairs);
         averageDistance = SolveAndApply(data, showSamples);
         // With the samples shown the iterations show as progress, and ESC stops the fit with
-        // nothing moved.
-        if (showSamples && QnlProgress().SetProgress(std::max(1, (i + 1) * 1000 / std::max(1, maxIterations)))) {
+        // nothing moved. It is looked for after every iteration, also where a thousandth of
+        // the typed count does not move the bar (an iteration over many samples is long).
+        if (steps.Stopped(i + 1, maxIterations)) {
             m_pMonitor->Log("Registration stopped with ESC\n");
             ShowStatus("Ready");
             return kStoppedByEsc;

@@ -188,8 +188,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(276, 1259),
         // 285 Detect Cylinder Using Picked Point: radii, deviation, angle.
         Factor(285, 1245), Factor(285, 1248), Factor(285, 1250), Range(285, 1253, 0.0, 180.0),
-        // 286 Detect Cylinder Using Nominal Cylinder: the search radius.
-        Factor(286, 1214),
+        // 286 Detect Cylinder Using Nominal Cylinder: the search radius, and the region its
+        // slider sets (0 to 100).
+        Factor(286, 1214), Whole(286, 1239, 0.0, 100.0),
         // 203 Detect Prepline: grid boxes from one point distance (a smaller box holds a point
         // at most and samples nothing, while the sampling grid over the cloud's box grows with
         // the cube of its inverse: 0.001 asked for more than a gigabyte on 64 points),
@@ -287,6 +288,25 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(353, 1375, -2147483648.0, 2147483647.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
         {429, 1017, -0.5, 0.5, false, kNumberBetween}, {484, 1017, -0.5, 0.5, false, kNumberBetween},
+        // 422 Rotation: the angle 0 to 360 degrees (its own message) and the custom centre;
+        // 421 Scale: the factors from 0 (0 flattens onto the pivot plane) up to 100 (a jaw
+        // scaled further leaves the coordinates' range) and the custom centre; 417 Translate
+        // Objects: the offset.
+        {422, 1510, 0.0, 360.0, false, 0, "Please enter a value between 0 and 360!"},
+        Coordinate(422, 1511), Coordinate(422, 1512), Coordinate(422, 1513),
+        Range(421, 1499, 0.0, 100.0), Range(421, 1500, 0.0, 100.0), Range(421, 1501, 0.0, 100.0),
+        Coordinate(421, 1498), Coordinate(421, 1489), Coordinate(421, 1490),
+        Coordinate(417, 1484), Coordinate(417, 1485), Coordinate(417, 1486),
+        // 438 Compare With Nominal: the colour segments, an odd count 5 to 29 (the tool refuses
+        // an even one); 222 the same comparison of a point list: the colour plot's resolution
+        // as the other colour plots', the tolerance 0 up to the largest distance checked.
+        {438, 1320, 5.0, 29.0, true, 0, "Please enter an odd number between 5 and 29"},
+        {222, 1140, 1.0, 10.0, true, 0, kOneToTen}, Range(222, 1317, 0.0, 100.0),
+        // The comparisons' display range (438 1563, 222 1314) runs from 0 to the largest
+        // distance checked (at most 100 mm), their tolerance or colour range (438 1564, 222
+        // 1139) from 0 to the display range: the tools narrow these ranges as they go.
+        Range(438, 1563, 0.0, 100.0), Range(438, 1564, 0.0, 100.0), Range(222, 1314, 0.0, 100.0),
+        Range(222, 1139, 0.0, 100.0),
         // 444 Create IO Curve: the line length from 0 (no legs) and the circle radius above 0,
         // up to a metre (a curve that would still get too many points is refused by the tool),
         // the half line angle 0 to 180 degrees (90 and more: no arc, the legs only).
@@ -367,29 +387,8 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {493, 1024, "Open Order: the comment, a text"},
         {359, 1288, "Options: the reference file, a path"},
         {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
-        {422, 1510, "Rotation: the angle, 0 to 360, checked by the tool with its own messages"},
-        {422, 1511, "Rotation: the custom centre's x, a number, checked by the tool"},
-        {422, 1512, "Rotation: the custom centre's y, a number, checked by the tool"},
-        {422, 1513, "Rotation: the custom centre's z, a number, checked by the tool"},
-        {421, 1499, "Scale: the x factor, not negative (0 flattens), checked by the tool"},
-        {421, 1500, "Scale: the y factor, not negative (0 flattens), checked by the tool"},
-        {421, 1501, "Scale: the z factor, not negative (0 flattens), checked by the tool"},
-        {421, 1498, "Scale: the custom centre's x, a number, checked by the tool"},
-        {421, 1489, "Scale: the custom centre's y, a number, checked by the tool"},
-        {421, 1490, "Scale: the custom centre's z, a number, checked by the tool"},
-        {417, 1484, "Translate Objects: the x offset, a number, checked by the tool"},
-        {417, 1485, "Translate Objects: the y offset, a number, checked by the tool"},
-        {417, 1486, "Translate Objects: the z offset, a number, checked by the tool"},
         {351, 1357, "Smooth Polyline: the limit, empty (off) or a distance the dialog reads as it changes"},
         {336, 1329, "Fit Cylinder: the fixed radius, empty while not fixed; OK needs a value when fixed"},
-        {222, 1139, "Compare With Nominal: the colour range, 0 to the display range the dialog holds"},
-        {222, 1140, "Compare With Nominal: the resolution, checked by the dialog with its own message"},
-        {222, 1314, "Compare With Nominal: the display range, 0 to the largest distance"},
-        {222, 1317, "Compare With Nominal: the tolerance, checked by the dialog (at least 0)"},
-        {438, 1563, "Compare With Nominal: the display range, 0 to the largest distance"},
-        {438, 1564, "Compare With Nominal: the tolerance range, 0 to the display range"},
-        {438, 1320, "Compare With Nominal: the colour segments, checked by the dialog"},
-        {286, 1239, "Detect Cylinder Using Nominal Cylinder: the region, within its slider's range"},
         {328, 1017, "Set Pixelsize: the size, within its slider's range"},
         {339, 1017, "Slicing: the position, 1 to the number of slices"},
         {349, 1017, "PL-Debug: the slice, 1 to the number of slices"},

@@ -84,7 +84,8 @@ public:
     // result := cloud through outlier removal (growRadius > 0), space sampling (spaceRadius > 0;
     // in cylinders for spaceCylinder > 0), smoothing (iterations >= 1; in cylinders for
     // smoothCylinder > 0) and LOP median sampling (medianRadius > 0). 0, or -1 when the LOP
-    // filter fails ("LOP failed!\n").
+    // filter fails ("LOP failed!\n"), or kQnlStopped when ESC stopped the smoothing (result is
+    // then to be dropped).
     int FilterCloud(CObjPtCloud* cloud, float growRadius, int minPoints, float spaceRadius, float spaceCylinder,
                     float smoothRadius, float smoothCylinder, int iterations, float maxDeviation, float medianRadius,
                     CObjPtCloud* result);
@@ -99,7 +100,8 @@ public:
     // result := cloud smoothed by the HC-corrected Laplacian over the neighbours within the
     // radius whose normal meets the point's at minDot or more; no point ends farther than
     // maxDeviation (>= 0) from its input position; normals and states become neighbourhood
-    // means. A point without neighbours keeps its record. Returns 0.
+    // means. A point without neighbours keeps its record. The bar moves over the iterations
+    // and ESC is looked for after each. Returns 0, or kQnlStopped after ESC.
     int SmoothCloud(CObjPtCloud* cloud, float radius, int iterations, float maxDeviation, float minDot,
                     CObjPtCloud* result);
     // As SmoothCloud over the neighbours in the cylinder along the point's normal; points move

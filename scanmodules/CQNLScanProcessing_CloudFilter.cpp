@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -56,12 +57,12 @@ int CQNLScanProcessing::FilterCloud(CObjPtCloud* cloud, float growRadius, int mi
                 CylinderSpaceSample(in, out, spaceRadius, spaceCylinder, 1);
             return 0;
         });
-    if (iterations >= 1)
-        stage([&](CObjPtCloud* in, CObjPtCloud* out) {
+    if (iterations >= 1 && stage([&](CObjPtCloud* in, CObjPtCloud* out) {
             return smoothCylinder <= 0.0f
                 ? SmoothCloud(in, smoothRadius, iterations, maxDeviation, minDot, out)
                 : SmoothCloudInCylinder(in, smoothRadius, smoothCylinder, iterations, maxDeviation, minDot, out);
-        });
+        }) == kQnlStopped)
+        return kQnlStopped;
     if (medianRadius > 0.0f
         && stage([&](CObjPtCloud* in, CObjPtCloud* out) {
                return func.LopFilter(in, medianRadius, 4.0f * medianRadius, 0.3f, 10, out);
@@ -126,7 +127,11 @@ int CQNLScanProcessing::SmoothWithNeighbours(CObjPtCloud* cloud, int iterations,
     auto count = [&](size_t i) { return first[i + 1] - first[i]; };
 
     std::vector<float> m(3 * n), b(3 * n);
+    CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (it > 0 && steps.Stopped(it, iterations))
+            return kQnlStopped;
         for (size_t i = 0; i < n; ++i) {
             double s[3] = {0, 0, 0};
             for (size_t k = first[i]; k < first[i + 1]; ++k) {

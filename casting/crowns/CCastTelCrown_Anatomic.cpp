@@ -139,8 +139,16 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         const CQNLMonitorSilence quiet;
         result = boole.Union(crown, &skirted, &united);
     }
-    if (result < 0)
+    if (result < 0) {
+        // A wall whose border overhangs the wall below it (a wavy border round a natural
+        // tooth's neck) hangs its skirt through itself: no union can be cut there, and the
+        // fault lies with the line the wall ends at, not with the library tooth.
+        if (boole.m_bCrossesItself[1]) {
+            m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
+            return FailAnatomicStep(kAnatomicWallSkirt);
+        }
         return FailAnatomicStep(kAnatomicWallUnion);
+    }
     if (result == 1) {
         // The crown does not cut the wall: it stays as it is.
         *crown = united;

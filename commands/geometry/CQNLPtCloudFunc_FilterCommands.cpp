@@ -7,6 +7,7 @@
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
@@ -25,6 +26,8 @@ void CQNLPtCloudFunc::LopFilterCommand(const std::vector<CQNLObject*>& selection
     if (dlg.DoModal() != IDOK)
         return;
     CQNLToolboxCommand command(*m_pDoc, "LOP filter", "LOP filter...");
+    // The typed count may ask for minutes of work: ESC keeps every cloud as it was.
+    CQNLPendingResults pending(command);
     if (m_pView)
         m_pView->SetCursorKind(2);
     const std::vector<CQNLObject*> objects = selection;
@@ -33,12 +36,19 @@ void CQNLPtCloudFunc::LopFilterCommand(const std::vector<CQNLObject*>& selection
             continue;
         auto* cloud = static_cast<CObjPtCloud*>(object);
         auto* filtered = new CObjPtCloud;
-        if (LopFilter(cloud, dlg.m_fSampleRadius, dlg.m_fSearchRadius, dlg.m_fRepulsion, dlg.m_nIterations, filtered) != 0) {
+        const int code = LopFilter(cloud, dlg.m_fSampleRadius, dlg.m_fSearchRadius, dlg.m_fRepulsion, dlg.m_nIterations,
+                                   filtered);
+        if (pending.Stopped()) {
+            delete filtered;
+            break;
+        }
+        if (code != 0) {
             CQNLToolboxCommand::Fail(filtered, "");
             continue;
         }
-        command.AddResult(cloud, filtered, dlg.m_nKeepOldData, "Filtered", true);
+        pending.Add(cloud, filtered, dlg.m_nKeepOldData, "Filtered", true);
     }
+    pending.HandOver();
     if (m_pView)
         m_pView->SetCursorKind(0);
 }

@@ -6,6 +6,7 @@
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -22,17 +23,26 @@ void CQNLSmoother::ReduceNoiseCommand(const std::vector<CQNLObject*>& selection)
         return;
     const float minDot = std::cos(dlg.m_fNrvDifference * 3.1415927f / 180.0f);
     CQNLToolboxCommand command(*m_pDoc, "Reduce Noise", "Filtering...");
+    // The typed count may ask for hours of work: ESC keeps every cloud as it was.
+    CQNLPendingResults pending(command);
     for (CObjPtCloud* cloud : clouds) {
         cloud->GetAvgPointDistance();
         auto* result = new CObjPtCloud;
-        if (ReduceNoise(cloud, dlg.m_fSampleRadius, dlg.m_fMaxDistance, dlg.m_nKeepConfidence, dlg.m_nKeepNormals,
-                        dlg.m_fCylinderRadius, dlg.m_fCylinderLength, dlg.m_fSmoothSampleRadius, dlg.m_fSearchRadius,
-                        dlg.m_nIterations, dlg.m_fLimit, minDot, result) < 0) {
+        const int reduced = ReduceNoise(cloud, dlg.m_fSampleRadius, dlg.m_fMaxDistance, dlg.m_nKeepConfidence,
+                                        dlg.m_nKeepNormals, dlg.m_fCylinderRadius, dlg.m_fCylinderLength,
+                                        dlg.m_fSmoothSampleRadius, dlg.m_fSearchRadius, dlg.m_nIterations,
+                                        dlg.m_fLimit, minDot, result);
+        if (pending.Stopped()) {
+            delete result;
+            break;
+        }
+        if (reduced < 0) {
             CQNLToolboxCommand::Fail(result, "Error reducing noise");
             continue;
         }
-        command.AddResult(cloud, result, dlg.m_nKeepOldData, "Denoised", true);
+        pending.Add(cloud, result, dlg.m_nKeepOldData, "Denoised", true);
     }
+    pending.HandOver();
 }
 
 static void RegisterReduceNoiseRows(CQNLCommandRows& rows)

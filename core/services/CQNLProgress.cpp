@@ -48,8 +48,21 @@ void CQNLProgress::SetStatusText(const std::string& text, int pane)
 
 bool CQNLProgressSteps::Show(int64_t done, int64_t total)
 {
+    if (!m_bShown)
+        return false;
     const int64_t share = total > 0 ? done * 1000 / total : 0;
     return QnlProgress().SetProgress(static_cast<int>(std::clamp<int64_t>(share, 1, 1000)));
+}
+
+bool CQNLProgressSteps::Stopped(int64_t done, int64_t total)
+{
+    if (!m_bShown)
+        return false;
+    CQNLProgress& progress = QnlProgress();
+    const int shown = progress.m_nLastProgress;
+    if (Show(done, total))
+        return true;
+    return progress.m_nLastProgress == shown && progress.CheckEsc();
 }
 
 CQNLProgress& QnlProgress()

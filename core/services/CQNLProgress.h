@@ -71,12 +71,16 @@ constexpr int kQnlStopped = 2;
 
 // The bar over one long step made of parts: Show moves it to the share done (at least 1 per
 // mille, so that the first part shows) and answers whether ESC was pressed; the bar is emptied
-// when the object ends, also after a part that drove the bar past the service.
+// when the object ends, also after a part that drove the bar past the service. Made not shown
+// (for a step run inside another operation, with a count of its own), it touches nothing and
+// answers false.
 class CQNLProgressSteps {
 public:
-    CQNLProgressSteps() = default;
+    explicit CQNLProgressSteps(bool shown = true) : m_bShown(shown) {}
     ~CQNLProgressSteps()
     {
+        if (!m_bShown)
+            return;
         QnlProgress().m_nLastProgress = -1;
         QnlProgress().SetProgress(0);
     }
@@ -84,4 +88,11 @@ public:
     CQNLProgressSteps& operator=(const CQNLProgressSteps&) = delete;
 
     bool Show(int64_t done, int64_t total);
+    // Show, and where the bar stays at its value, a look for ESC all the same: one event pump
+    // a call, for a loop whose count the user typed and whose every pass may be long (a share
+    // of a thousand passes no longer moves the bar on each).
+    bool Stopped(int64_t done, int64_t total);
+
+private:
+    bool m_bShown;
 };

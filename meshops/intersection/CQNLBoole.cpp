@@ -35,6 +35,7 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
         return -1;
     const int tries = std::min(m_nTries, 10);
     CObjTriMesh moved;
+    m_bCrossesItself[0] = m_bCrossesItself[1] = false;
     for (int i = 0; i < tries; ++i) {
         const CObjTriMesh* second = b;
         if (i > 0) {
@@ -65,8 +66,11 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             LogAlways("Just lower curve!\n");
             return 1;
         }
-        if (SplitAndClassify(true) != 0)
+        if (SplitAndClassify(true) != 0) {
+            if (m_nSelfCrossing >= 0)
+                m_bCrossesItself[m_nSelfCrossing] = true;
             continue;
+        }
         if (m_Curves[0].empty())
             ClassifyWithoutCurves();
         AssembleResult(operation);
@@ -77,6 +81,10 @@ int CQNLBoole::Run(CObjTriMesh* a, CObjTriMesh* b, int operation, CObjTriMesh* r
             return 0;
         }
     }
+    if (m_bCrossesItself[0])
+        LogAlways("Boolean failed: the first mesh crosses itself where the intersection curves cross\n");
+    if (m_bCrossesItself[1])
+        LogAlways("Boolean failed: the second mesh crosses itself where the intersection curves cross\n");
     return -1;
 }
 

@@ -38,6 +38,9 @@ public:
     static constexpr float kJitter[10] = {0.0f, 0.001f, 0.001f, 0.005f, 0.005f, 0.01f, 0.01f, 0.025f, 0.025f, 0.05f};
 
     int m_nTries = 10;
+    // After a failed Run: whether a try found the first / the second input crossing itself
+    // where the intersection curves cross (such a Boolean cannot be cut).
+    bool m_bCrossesItself[2] = {false, false};
 
 private:
     // The shared frame of the three Boolean commands.

@@ -191,6 +191,7 @@ void CQNLIntersection::SetMeshes(const CObjTriMesh* a, const CObjTriMesh* b, COb
     m_WorkPoints.clear();
     m_WorkIndices.clear();
     m_nVertexHitRounds = 0;
+    m_nSelfCrossing = -1;
     DropSearchGrid(0);
     DropSearchGrid(1);
 }

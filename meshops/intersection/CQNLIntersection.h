@@ -137,6 +137,11 @@ public:
     // geometric edge, 0 otherwise.
     int FindCrossingTriangle(CObjTriMesh* mesh, int& a, int& b);
     int SubdivideTriangles();
+    // Whether two of the crossings' curve pieces (all in one triangle) cross each other, seen
+    // along the triangle's normal. Two curves can cross only where a mesh crosses itself: its
+    // two sheets both cut the other mesh's triangle there, and no cut of the triangle into
+    // polygons can follow them.
+    bool PiecesCross(const std::vector<CQNLCrossing>& crossings) const;
     // Cuts the triangle of the crossings (all of one triangle) into polygons; polygons must
     // hold at least crossings + 1 entries. 0 or -1.
     int GetTrianglePolygons(const std::vector<CQNLCrossing>& crossings, std::vector<CObjPtCloud>& polygons,
@@ -179,6 +184,9 @@ public:
     bool m_bClosed[2] = {true, true};
     bool m_bReduceIntersectionArea = false;
     bool m_bDropLowestCurve = false;
+    // Set by SubdivideTriangles when it failed on curve pieces that cross: the mesh that
+    // crosses itself (0 or 1, the other one than the cut triangle's); -1 (SetMeshes) for none.
+    int m_nSelfCrossing = -1;
 
 protected:
     // The point of a key, or -1.

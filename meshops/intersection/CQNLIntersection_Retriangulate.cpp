@@ -3,6 +3,7 @@
 // are triangulated in place of the triangle, so that afterwards the curves run along edges.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -308,6 +309,43 @@ int CQNLIntersection::GetTrianglePolygons(const std::vector<CQNLCrossing>& cross
     return 0;
 }
 
+bool CQNLIntersection::PiecesCross(const std::vector<CQNLCrossing>& crossings) const
+{
+    if (crossings.size() < 2)
+        return false;
+    const CObjTriMesh& M = m_Mesh[crossings.front().mesh];
+    const CQNLMeshTri& T = M.m_Triangles[static_cast<size_t>(crossings.front().entryEdge / 3)];
+    // Seen along the normal: the two coordinates other than the normal's largest.
+    const float n[3] = {std::fabs(T.nx), std::fabs(T.ny), std::fabs(T.nz)};
+    const int drop = n[0] >= n[1] && n[0] >= n[2] ? 0 : n[1] >= n[2] ? 1 : 2;
+    const int u = (drop + 1) % 3, w = (drop + 2) % 3;
+    auto at = [&](const CQNLCrossing& x, int i, double* p) {
+        const CQNLIsecPoint& r = m_Points[static_cast<size_t>(m_Curves[x.mesh][static_cast<size_t>(x.curve)][static_cast<size_t>(i)])];
+        const double c[3] = {r.x, r.y, r.z};
+        p[0] = c[u];
+        p[1] = c[w];
+    };
+    auto side = [](const double* a, const double* b, const double* c) {
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    // Proper crossings only: pieces that merely touch (a shared end point) are left to the cut.
+    for (size_t i = 0; i < crossings.size(); ++i)
+        for (size_t j = i + 1; j < crossings.size(); ++j)
+            for (int a = crossings[i].first; a < crossings[i].last; ++a)
+                for (int b = crossings[j].first; b < crossings[j].last; ++b) {
+                    double p0[2], p1[2], q0[2], q1[2];
+                    at(crossings[i], a, p0);
+                    at(crossings[i], a + 1, p1);
+                    at(crossings[j], b, q0);
+                    at(crossings[j], b + 1, q1);
+                    const double s0 = side(p0, p1, q0), s1 = side(p0, p1, q1);
+                    const double t0 = side(q0, q1, p0), t1 = side(q0, q1, p1);
+                    if (((s0 > 0 && s1 < 0) || (s0 < 0 && s1 > 0)) && ((t0 > 0 && t1 < 0) || (t0 < 0 && t1 > 0)))
+                        return true;
+                }
+    return false;
+}
+
 int CQNLIntersection::SubdivideTriangles()
 {
     const int timer = m_pMonitor->StartTimer();
@@ -332,6 +370,12 @@ int CQNLIntersection::SubdivideTriangles()
         polygons.resize(run.size() + 1);
         for (CObjPtCloud& p : polygons)
             p.Clear();
+        if (PiecesCross(run)) {
+            m_pMonitor->LogFormat("Intersection curves cross in triangle %d of mesh %d: the other mesh crosses itself there\n",
+                                  t, m);
+            m_nSelfCrossing = 1 - m;
+            return -1;
+        }
         if (GetTrianglePolygons(run, polygons, false) != 0) {
             m_pMonitor->Log("Getting polygons of triangle failed\n");
             return -1;

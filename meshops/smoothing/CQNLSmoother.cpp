@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 
 CQNLSmoother::CQNLSmoother() = default;
@@ -118,21 +119,21 @@ bool CQNLSmoother::FilterNormalsPass(CObjPtCloud& work, int filterType, int b, i
     return true;
 }
 
-void CQNLSmoother::SmoothPolyline(CObjPtCloud* src, int filterType, int b, int closed,
-                                  CObjPtCloud* dst, int iterations, float limit)
+int CQNLSmoother::SmoothPolyline(CObjPtCloud* src, int filterType, int b, int closed,
+                                 CObjPtCloud* dst, int iterations, float limit, bool stopOnEsc)
 {
-    SmoothPolylineImpl(src, MoveCheck(), filterType, b, closed, dst, iterations, limit);
+    return SmoothPolylineImpl(src, MoveCheck(), filterType, b, closed, dst, iterations, limit, stopOnEsc);
 }
 
-void CQNLSmoother::SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMove,
-                                      int filterType, int b, int closed, CObjPtCloud* dst,
-                                      int iterations, float limit)
+int CQNLSmoother::SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMove,
+                                     int filterType, int b, int closed, CObjPtCloud* dst,
+                                     int iterations, float limit, bool stopOnEsc)
 {
     // A negative half window would leave empty windows: it is taken as 0.
     b = std::max(b, 0);
     const int n = src->GetNumPoints();
     if (n < 2 * b + 1)
-        return;
+        return 0;
     CObjPtCloud work;
     work = *src;
     const float limitPerPass = iterations > 0 ? limit / static_cast<float>(iterations) : limit;
@@ -143,7 +144,11 @@ void CQNLSmoother::SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMo
     m_Wy.reserve(2 * b + 1);
     m_Wz.reserve(2 * b + 1);
     std::vector<CQNLPt>& P = work.m_Points;
+    // A pass is short, so the bar's moves (a thousand at most) are where ESC is looked for.
+    CQNLProgressSteps steps(stopOnEsc);
     for (int pass = 0; pass < iterations; ++pass) {
+        if (pass > 0 && steps.Show(pass, iterations))
+            return kQnlStopped;
         for (int i = 0; i < n; ++i) {
             m_X[i] = P[i].x;
             m_Y[i] = P[i].y;
@@ -167,6 +172,7 @@ void CQNLSmoother::SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMo
     dst->DeleteGrid();
     dst->m_bCenterValid = false;
     dst->CalcBoundingBox();
+    return 0;
 }
 
 void CQNLSmoother::SmoothPolylineNormals(CObjPtCloud* src, int filterType, int b, int closed,

@@ -40,9 +40,10 @@ public:
     // Filters the positions and, while all normals have a squared length within 0.9 .. 1.1,
     // the normals (renormalised) of the polyline; the result is assigned to dst (which may be
     // src), whose grid is dropped and box recomputed. Fewer than 2b + 1 points: dst is not
-    // written.
-    void SmoothPolyline(CObjPtCloud* src, int filterType, int b, int closed, CObjPtCloud* dst,
-                        int iterations, float limit);
+    // written. With stopOnEsc (a count the user typed) the bar moves over the passes and ESC
+    // stops them: dst is then not written and kQnlStopped comes back; 0 otherwise.
+    int SmoothPolyline(CObjPtCloud* src, int filterType, int b, int closed, CObjPtCloud* dst,
+                       int iterations, float limit, bool stopOnEsc = false);
     // As SmoothPolyline, but a point takes its filtered position only where that lies no
     // deeper below the mesh surface (signed distance within 1 mm, positive on the normals'
     // side) than its old one; a point with no surface within 1 mm of either stays. The mesh's
@@ -234,19 +235,24 @@ public:
     void SmoothPointCloudInRadius(CObjPointCloud* src, CObjPointCloud* dst, float radius, int n);
     // On the radius lists of a point list (point included), exactly n passes; each point stays
     // on the line through its source position along its fitted plane normal (which becomes its
-    // normal, state 1), or at the source position where the fit fails (state -1).
-    void SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, float radius, int n, unsigned char quiet);
+    // normal, state 1), or at the source position where the fit fails (state -1). With
+    // stopOnEsc (a count the user typed) the bar moves over the passes and ESC is looked for
+    // after each: kQnlStopped, dst then to be dropped; 0 otherwise.
+    int SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, float radius, int n, unsigned char quiet,
+                                 bool stopOnEsc = false);
     // n passes of two sweeps p += scale x (mean of the radius neighbours - p), with lambda and
-    // then mu (0.33 and -0.34: the second sweep inflates what the first shrank).
-    void SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
-                                   CObjPointCloud* dst);
+    // then mu (0.33 and -0.34: the second sweep inflates what the first shrank). The bar moves
+    // over the passes and ESC is looked for after each: kQnlStopped, dst then to be dropped;
+    // 0 otherwise.
+    int SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
+                                  CObjPointCloud* dst);
 
     // ---- Noise reduction of scan clouds (CQNLSmoother_ReduceNoise.cpp); a point's state is
     // its confidence ----------------------------------------------------------------------------
 
     // Artifact filter, cylinder sampling, smooth sampling and smoothing along the normals, each
     // skipped when its parameters say so, into dest (overwritten). 0, or -1 when the artifact
-    // filter failed.
+    // filter failed, or kQnlStopped when ESC stopped the smoothing (dest then to be dropped).
     int ReduceNoise(CObjPtCloud* cloud, float sampleRadius, float maxDistance, int keepConfidence, int keepNormals,
                     float cylinderRadius, float cylinderLength, float smoothSampling, float searchRadius,
                     int iterations, float limit, float minDot, CObjPtCloud* dest);
@@ -261,6 +267,7 @@ public:
     int SmoothSampling(CObjPtCloud* cloud, float radius, float minDot, CObjPtCloud* out);
     // Non-shrinking smoothing along the normals (each point stays on the line along its start
     // normal, at most limit away when limit >= 0), then smoothing of normals and confidence.
+    // The bar moves over the iterations and ESC is looked for after each: kQnlStopped; 0.
     int SmoothCloudByNormals(CObjPtCloud* cloud, float radius, int iterations, float limit, float minDot,
                              CObjPtCloud* dest);
     // "Reduce Noise" (33450) on the selected clouds; defined beside the other smoothing commands.
@@ -271,8 +278,8 @@ private:
     using MoveCheck = std::function<bool(const float* from, const float* to)>;
     // The filter of SmoothPolyline and SmoothPolylineOnMesh; allowMove, when given, vetoes
     // single moves.
-    void SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMove, int filterType, int b,
-                            int closed, CObjPtCloud* dst, int iterations, float limit);
+    int SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMove, int filterType, int b,
+                           int closed, CObjPtCloud* dst, int iterations, float limit, bool stopOnEsc);
     // One pass of the filter over the normals of work; false (nothing changed) when a normal
     // is not of unit length.
     bool FilterNormalsPass(CObjPtCloud& work, int filterType, int b, int closed, float limit);

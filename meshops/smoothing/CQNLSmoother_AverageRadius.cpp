@@ -48,7 +48,7 @@ void CQNLSmoother::SmoothMeshAverageRadius(CObjTriMesh* src, CObjTriMesh* dst, i
     for (int it = 0; it < iterations; ++it) {
         // A typed count may ask for hours of work: ESC is looked for after every iteration,
         // and the destination is then left as it was.
-        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+        if (it > 0 && steps.Stopped(it, iterations))
             return;
         for (size_t i = 0; i < n; ++i) {
             float* out = &B[3 * i];

@@ -50,7 +50,7 @@ int CQNLSmoother::SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, flo
     CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
         // A typed count may ask for hours of work: ESC is looked for after every iteration.
-        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+        if (it > 0 && steps.Stopped(it, iterations))
             return kQnlStopped;
         cycle.Before(it, p);
 #pragma omp parallel for num_threads(threads) schedule(static)

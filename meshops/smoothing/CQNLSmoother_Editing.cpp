@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/math/CRegMathCore.h"
+#include "core/services/CQNLProgress.h"
 #include "fitting/CCalcFitPlane.h"
 #include "meshops/smoothing/CQNLNeighbourRuns.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -248,8 +249,8 @@ void CQNLSmoother::SmoothPointCloudInRadius(CObjPointCloud* src, CObjPointCloud*
     Status("Ready");
 }
 
-void CQNLSmoother::SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, float radius, int n,
-                                            unsigned char quiet)
+int CQNLSmoother::SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, float radius, int n,
+                                           unsigned char quiet, bool stopOnEsc)
 {
     Status("Gridding cloud...", quiet);
     *dst = *src;
@@ -279,7 +280,12 @@ void CQNLSmoother::SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, 
     QnlGatherPositions(src->m_Points, origin);
     q = origin;
     CorrectedUmbrella umbrella(runs, false);
+    CQNLProgressSteps steps(stopOnEsc);
     for (int k = 0; k < n; ++k) {
+        if (k > 0 && steps.Stopped(k, n)) {
+            Status("Ready", quiet);
+            return kQnlStopped;
+        }
         Status(StrFormat("Iteration %d", k), quiet);
         umbrella.Step(q, h);
         for (size_t i = 0; i < dst->m_Points.size(); ++i) {
@@ -302,10 +308,11 @@ void CQNLSmoother::SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, 
     dst->m_fAvgPointDistance = -1.0f;
     dst->DeleteGrid();
     Status("Ready", quiet);
+    return 0;
 }
 
-void CQNLSmoother::SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
-                                             CObjPointCloud* dst)
+int CQNLSmoother::SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
+                                            CObjPointCloud* dst)
 {
     CQNLNeighbourRuns runs;
     PrepareIndexedCopy(src, dst, radius, runs);
@@ -321,7 +328,12 @@ void CQNLSmoother::SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, 
         }
         p.swap(next);
     };
+    CQNLProgressSteps steps;
     for (int k = 0; k < n; ++k) {
+        if (k > 0 && steps.Stopped(k, n)) {
+            Status("Ready");
+            return kQnlStopped;
+        }
         Status(StrFormat("Iteration: %d", k));
         sweep(lambda);
         sweep(mu);
@@ -330,4 +342,5 @@ void CQNLSmoother::SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, 
     dst->CalcBoundingBox();
     dst->DeleteGrids();
     Status("Ready");
+    return 0;
 }

@@ -73,7 +73,7 @@ void ShowIteration(CQNLMonitor* monitor, int k)
 // pressed ESC. A typed count may ask for hours of work, so every iteration looks for it.
 bool StoppedBefore(CQNLProgressSteps& steps, int k, int iterations)
 {
-    return k > 1 && (steps.Show(k - 1, iterations) || QnlProgress().CheckEsc());
+    return k > 1 && steps.Stopped(k - 1, iterations);
 }
 
 } // namespace

@@ -24,5 +24,5 @@ void CQNLSmoother::SmoothPolylineOnMesh(CObjPtCloud* src, CObjTriMesh* mesh, int
         return grid->FindClosestTriangle(from, 1.0f, s, t, dFrom, code, 1) != nullptr &&
                grid->FindClosestTriangle(to, 1.0f, s, t, dTo, code, 1) != nullptr && dFrom <= dTo;
     };
-    SmoothPolylineImpl(src, allowMove, filterType, b, closed, dst, iterations, limit);
+    SmoothPolylineImpl(src, allowMove, filterType, b, closed, dst, iterations, limit, false);
 }

@@ -8,6 +8,7 @@
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -107,7 +108,9 @@ int CQNLSmoother::FilterArtifacts(CObjPtCloud* cloud, float sampleRadius, float 
         const float a = thinned.GetAvgPointDistance();
         CObjTriMesh mesh;
         CObjTriMesh cleared;
-        if (CQNLMeshing().MeshCloud(&thinned, 2.5f * a, 120.0f * 3.1415927f / 180.0f, -1.0f, 0, &mesh, 0, 0) != 0 ||
+        // The rough mesh is a short inner step: its bar would run to the end and restart for the
+        // stages after it, so it shows none (the smoothing's shows the filter's progress).
+        if (CQNLMeshing().MeshCloud(&thinned, 2.5f * a, 120.0f * 3.1415927f / 180.0f, -1.0f, 0, &mesh, 0, 1) != 0 ||
             CQNLMeshFunc().ClearSingleVertexConnections(&mesh, &mesh, 0) != 0 ||
             CQNLFillHole2().FillAllHoles(&mesh, &rough, 10) != 0)
             return -1;
@@ -190,7 +193,11 @@ int CQNLSmoother::SmoothCloudByNormals(CObjPtCloud* cloud, float radius, int ite
     }
     std::vector<CQNLPt>& pts = dest->m_Points;
     std::vector<float> q(3 * n), b(3 * n);
+    CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
+        // A typed count may ask for hours of work: ESC is looked for after every iteration.
+        if (it > 0 && steps.Stopped(it, iterations))
+            return kQnlStopped;
         for (size_t i = 0; i < n; ++i) {
             double m[3] = {0, 0, 0};
             for (int j : neighbours[i]) {
@@ -262,6 +269,8 @@ int CQNLSmoother::ReduceNoise(CObjPtCloud* cloud, float sampleRadius, float maxD
 {
     m_pMonitor->LogFormat("Input cloud: %d points\n", cloud->GetNumPoints());
     const int total = m_pMonitor->StartTimer();
+    // ESC seen by the artifact filter's hole filling ends the filter as the smoothing's does.
+    const CQNLEscWatch esc;
     CObjPtCloud p, q;
     p.m_bHasNormals = q.m_bHasNormals = cloud->m_bHasNormals;
     if (sampleRadius < 0.0f) {
@@ -271,6 +280,8 @@ int CQNLSmoother::ReduceNoise(CObjPtCloud* cloud, float sampleRadius, float maxD
         const int timer = m_pMonitor->StartTimer();
         const int r = FilterArtifacts(cloud, sampleRadius, maxDistance, keepConfidence, keepNormals, &p);
         m_pMonitor->LogElapsed(timer, "Filter Artifacts");
+        if (esc.Pressed())
+            return kQnlStopped;
         if (r < 0)
             return r;
         m_pMonitor->LogFormat("Filter Artifacts: %d points\n", p.GetNumPoints());
@@ -304,7 +315,9 @@ int CQNLSmoother::ReduceNoise(CObjPtCloud* cloud, float sampleRadius, float maxD
         m_pMonitor->Log("Smoothing: ignored\n");
     } else {
         const int timer = m_pMonitor->StartTimer();
-        SmoothCloudByNormals(&p, searchRadius * p.GetAvgPointDistance(), iterations, limit, minDot, dest);
+        if (SmoothCloudByNormals(&p, searchRadius * p.GetAvgPointDistance(), iterations, limit, minDot, dest) ==
+            kQnlStopped)
+            return kQnlStopped;
         m_pMonitor->LogElapsed(timer, "Smoothing");
         m_pMonitor->LogFormat("Smoothing: %d points\n", dest->GetNumPoints());
     }

@@ -135,7 +135,7 @@ bool CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destinat
     CQNLProgressSteps steps;
     for (int it = 0; it < iterations; ++it) {
         // A typed count may ask for hours of work: ESC is looked for after every iteration.
-        if (it > 0 && (steps.Show(it, iterations) || QnlProgress().CheckEsc()))
+        if (it > 0 && steps.Stopped(it, iterations))
             return false;
         QnlGatherPositions(q, positions);
         cycle.Before(it, positions);

@@ -223,6 +223,9 @@ std::filesystem::path InputFile(const char* name)
         const float axis[3] = {kStumpTip[0], kStumpTip[1], kStumpTip[2] - 2.0f};
         if (SampleCrown(stump, axis, 12, 48, 4.0f, crown))
             CQNLExportData().WriteBinarySTL(path.string(), &crown);
+    } else if (file == "sheet.stl") {
+        std::unique_ptr<CQNLObject> sheet(MakeInput(0, 0.0f, "Model"));
+        CQNLExportData().WriteBinarySTL(path.string(), static_cast<CObjTriMesh*>(sheet.get()));
     } else if (file == "SurfData.bin") {
         CObjTriMesh tooth;
         if (MakeLibraryTooth(kLibraryMolar, &tooth) == 0)
@@ -260,6 +263,9 @@ bool TakesStacks(int command)
 // The program's own commands whose dialogs hold number fields (run through the program as
 // the menu runs them, on the mesh input only): the options.
 constexpr int kProgramCommands[] = {32829};
+// The tool windows of rows the row table does not hold: Translate, Scale, Rotate.
+constexpr int kToolWindowCommands[] = {32911, 32921, 32927};
+constexpr int kEvaluation = 33190;
 
 bool IsProgramCommand(int command)
 {
@@ -355,7 +361,8 @@ struct CSeenField {
     int dialog = 0;
     int templateId = 0;
     std::string caption;
-    const CQNLNumberField* field = nullptr;
+    // The field with the range its dialog holds now (a tool window's range may follow its state).
+    CQNLNumberField field;
     int switchId = 0;
     int switchEntry = -1;
     int steps = 0;
@@ -374,6 +381,15 @@ void WorkSwitch(CQNLDialog& d, int id, int entry)
     else
         d.UserSelect(id, entry);
     script.swap(HeadlessDialogs().m_ModalScript);
+}
+
+// The dialog's number field as it holds it now, its message left out (a tool window's own
+// message lives with the window).
+CQNLNumberField HeldField(const CQNLDialog& d, int id)
+{
+    CQNLNumberField field = *d.NumberField(id);
+    field.rangeText = nullptr;
+    return field;
 }
 
 bool IsNumberFieldShown(const CQNLDialog& d, const CQNLControlState& c)
@@ -493,8 +509,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
     const auto note = [&](int switchId, int switchEntry, const std::set<int>& before) {
         for (const CQNLControlState& c : d.GetControls())
             if (IsNumberFieldShown(d, c) && !before.count(c.tmpl.id))
-                seen.push_back({place, d.GetTemplateId(), d.GetWindowText(),
-                                QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()), switchId, switchEntry});
+                seen.push_back({place, d.GetTemplateId(), d.GetWindowText(), HeldField(d, c.tmpl.id), switchId, switchEntry});
     };
     std::set<int> shown;
     note(0, -1, shown);
@@ -512,8 +527,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             WorkStep(d, route[k], [&](CQNLDialog& m) {
                 for (const CQNLControlState& c : m.GetControls())
                     if (IsNumberFieldShown(m, c))
-                        seen.push_back({place, m.GetTemplateId(), m.GetWindowText(),
-                                        QnlFindNumberField(m.GetTemplateId(), c.tmpl.id, m.GetWindowText()), 0, -1,
+                        seen.push_back({place, m.GetTemplateId(), m.GetWindowText(), HeldField(m, c.tmpl.id), 0, -1,
                                         steps, true});
             });
             const size_t before = seen.size();
@@ -670,6 +684,13 @@ protected:
         } else if (IsCrownCommand(command)) {
             Doc().OnCommand(static_cast<unsigned>(command));
         } else {
+            // Evaluation registers onto the reference model its options name: the sheet.
+            if (command == kEvaluation) {
+                VeltOptions& options = App().m_VeltOptions;
+                options.ReferenceFile = InputFile("sheet.stl").string();
+                options.ZSegmentation = -10000.0f;
+                options.SearchDistance = 1.0f;
+            }
             RunOn(command, stage1);
         }
         // Import Crown's window waits for the pick on the model (SHIFT + left button) that
@@ -754,6 +775,7 @@ std::vector<int> RowIds()
         ids.insert(c.command);
     for (const CRowCase& row : AllRowCases())
         ids.insert(row.id);
+    ids.insert(std::begin(kToolWindowCommands), std::end(kToolWindowCommands));
     return {ids.begin(), ids.end()};
 }
 
@@ -1022,9 +1044,9 @@ TEST_P(FieldBoundRuns, EveryNumberFieldOfTheRowRunsAtBothBounds)
             continue;
         bool two = false;
         for (const CSeenField& s : ProbeInput(command, input, &two))
-            for (double bound : {s.field->lo, s.field->hi})
-                runs.push_back({command, input, two, s.dialog, s.templateId, s.field->id, s.switchId, s.switchEntry,
-                                s.steps, s.inModal, BoundText(*s.field, bound), s.caption});
+            for (double bound : {s.field.lo, s.field.hi})
+                runs.push_back({command, input, two, s.dialog, s.templateId, s.field.id, s.switchId, s.switchEntry,
+                                s.steps, s.inModal, BoundText(s.field, bound), s.caption});
     }
     if (runs.empty())
         return;
@@ -1069,7 +1091,7 @@ TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARow)
     for (int command : RowIds())
         for (int input = 0; input < kInputCount; ++input)
             for (const CSeenField& s : InputFits(command, input) ? ProbeInput(command, input, nullptr) : std::vector<CSeenField>())
-                reached.insert(key(*s.field));
+                reached.insert(key(s.field));
     std::map<int, std::string> unreached;
     for (const CQNLNumberField& f : QnlFrameworkNumberFields())
         if (!reached.count(key(f)))

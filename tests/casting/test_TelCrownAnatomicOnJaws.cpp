@@ -72,7 +72,20 @@ protected:
         }
     }
 
+    // The layers and the placed library tooth over the scan's molar or premolar, its gum line
+    // as the margin line.
+    void PrepareTooth(const char* file, bool molar)
+    {
+        ASSERT_TRUE(FindJawTeeth(file, m_Jaw)) << "the scan's labels give a molar and a premolar";
+        const int which = molar ? m_Jaw.molar : m_Jaw.premolar;
+        CObjPtCloud margin;
+        ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&m_Jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
+        ASSERT_NO_FATAL_FAILURE(BuildLayers(m_Jaw, margin));
+        ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar));
+    }
+
     std::filesystem::path m_Folder;
+    JawTeeth m_Jaw;
     CCastTelCrown crown;
     CObjTriMesh upper, lower, inner, cap, shell, library, anatomic;
     CObjPtCloud occlusal, lateral, limit, wallBorder;
@@ -87,13 +100,7 @@ class TelCrownAnatomicOnJaws : public TelCrownAnatomicJaw,
 TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
 {
     const auto [file, molar] = GetParam();
-    JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth(file, jaw)) << "the scan's labels give a molar and a premolar";
-    const int which = molar ? jaw.molar : jaw.premolar;
-    CObjPtCloud margin;
-    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
-    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
-    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, which, molar));
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth(file, molar));
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
         << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicDone);
@@ -109,8 +116,8 @@ TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
     EXPECT_GT(a[5], u[5]);
 }
 
-// upper_16k_b's premolar still fails: the union with the minimum wall meets the end of a seam
-// curve on the wall there (open).
+// upper_16k_b's premolar is not in the table: its wall border overhangs the wall, the skirt
+// below it runs through the wall, and the union fails (open; below, its message).
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
                          ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
                                            std::make_pair("upper_ios_100k.ply", false),
@@ -122,12 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
 
 TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheTooth)
 {
-    JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth("upper_gap_16k.ply", jaw));
-    CObjPtCloud margin;
-    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&jaw.chain[static_cast<size_t>(jaw.molar)].crown, &margin), 0);
-    ASSERT_NO_FATAL_FAILURE(BuildLayers(jaw, margin));
-    ASSERT_NO_FATAL_FAILURE(PlaceTooth(jaw, jaw.molar, true));
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth("upper_gap_16k.ply", true));
     // The tooth moved 30 mm down: it lies wholly below the wall border line.
     for (CQNLPt& p : library.m_Points)
         p.z -= 30.0f;
@@ -137,5 +139,20 @@ TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheToo
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicTrim);
     EXPECT_FALSE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
     EXPECT_TRUE(log.Has("Anatomic crown: trimming the library tooth above the wall border line failed"))
+        << log.Text().substr(0, 500);
+}
+
+// upper_16k_b's premolar: the gum line as the margin line gives a wall whose border overhangs
+// the wall below it (the neck's border rises steeply between the papillae), so the skirt hung
+// below the border runs through the wall. The failure names the skirt step, which the margin
+// line decides, and the log says why.
+TEST_F(TelCrownAnatomicJaw, AWallWhoseSkirtRunsThroughItNamesTheSkirtStepAndTheMarginLine)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareTooth("upper_16k_b.ply", false));
+    CMonitorLogCapture log;
+    ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), -1);
+    EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicWallSkirt);
+    EXPECT_TRUE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
+    EXPECT_TRUE(log.Has("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n"))
         << log.Text().substr(0, 500);
 }

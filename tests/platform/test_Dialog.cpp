@@ -8,6 +8,7 @@
 #include "platform/QnlModelessDialogs.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 
 namespace {
 enum {
@@ -543,4 +544,53 @@ TEST_F(DialogTest, EnterTakesTheTypedValueBeforeTheDialogsKeyOrItsDefaultButton)
     EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{"width:3", "left:3", "toggle", "width:4", "left:4", "toggle", "width:5",
                                                    "toggle"}));
     dlg.DestroyWindow();
+}
+
+// A push button or Enter pressed while a field is being typed into takes the field first; when
+// the dialog's own check of the field refuses the text (a range that follows the dialog's
+// state), the user reads the range, the field shows its value again and the button does not act.
+TEST_F(DialogTest, AButtonPressedOnAFieldItsOwnCheckRefusesDoesNotAct)
+{
+    struct CRangedWidth : CTestParamDlg {
+        void OnEditFocusLost(int id) override
+        {
+            double taken = 0.0;
+            if (id == IDC_WIDTH && TakeFieldInRange(IDC_WIDTH, 0.5, m_fMax, false, "%.2f", m_fWidth, false, taken))
+                m_fWidth = static_cast<float>(taken);
+        }
+        void OnButtonClicked(int id) override { m_Log.push_back("clicked:" + std::to_string(id)); }
+        float m_fMax = 4.0f;
+    };
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"5", false}, {"abc", false}, {"", false}, {"nan", false}, {"-1", false}, {"3", true}};
+    for (const auto& c : cases)
+        for (unsigned press : {unsigned(IDC_APPLY), unsigned(IDOK), unsigned(VK_RETURN)}) {
+            SCOPED_TRACE(std::string(c.typed) + " then " + std::to_string(press));
+            HeadlessUI().Reset();
+            CRangedWidth dlg;
+            ASSERT_TRUE(dlg.Create());
+            dlg.EnableDlgItem(IDC_APPLY, true);
+            dlg.m_Log.clear();
+            dlg.UserSetText(IDC_WIDTH, c.typed);
+            if (press == VK_RETURN)
+                dlg.UserKey(VK_RETURN);
+            else
+                dlg.UserClick(static_cast<int>(press));
+            const std::vector<std::string> acted = {"width:" + std::string(c.typed),
+                                                    "clicked:" + std::to_string(press == VK_RETURN ? IDOK : press)};
+            if (c.taken) {
+                EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+                EXPECT_EQ(dlg.m_Log, acted);
+                EXPECT_FLOAT_EQ(dlg.m_fWidth, 3.0f);
+            } else {
+                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0.50 and 4.00."});
+                EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{acted.front(), "width:1.50"}))
+                    << "the field shows its value again and the button did not act";
+                EXPECT_EQ(dlg.GetDlgItemText(IDC_WIDTH), "1.50");
+                EXPECT_FLOAT_EQ(dlg.m_fWidth, 1.5f);
+            }
+            dlg.DestroyWindow();
+        }
 }

@@ -1,11 +1,13 @@
 // The Telescopic Crown wizard's anatomic road in the real program with the library archive the
-// program ships (make_library's "SurfData.bin" beside it): the upper scan's first molar and
-// second premolar, found by the scan's tooth labels, each with its gum line as the accepted margin
-// line "TelCrownPL"; Next, Next, the library tooth of the jaw chosen in the "Tooth:" list (of the
-// right and left quadrant's the one whose mesio-distal axis runs along the arch there), Next: a
-// closed "Outer Crown" on the freeforming page and "Ready" in the status bar. The tooth dragged
-// wholly below the margin line gives a message that names the failed step and says to move or
-// scale the library tooth. ESC asks the abort question of the close box.
+// program ships (make_library's "SurfData.bin" beside it), on every labelled real jaw scan: a
+// molar and a premolar, found by the scan's tooth labels, each with its gum line as the accepted
+// margin line "TelCrownPL"; Next, Next, the library tooth of the jaw chosen in the "Tooth:" list
+// (of the right and left quadrant's the one whose mesio-distal axis runs along the arch there),
+// Next: a closed "Outer Crown" on the freeforming page and "Ready" in the status bar. A margin
+// line the road cannot use (upper_16k_b's premolar) gives a message that names the step and says
+// to draw the margin line again; the tooth dragged wholly below the margin line gives one that
+// names the step and says to move or scale the library tooth. ESC asks the abort question of the
+// close box.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -91,11 +93,20 @@ void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int
 
 } // namespace
 
-TEST(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesItsStep)
+// The scan and whether its premolar's crown is built (else its margin line is refused).
+struct AnatomicScan {
+    const char* file;
+    bool premolar;
+};
+
+class AnatomicCrownInProgram : public ::testing::TestWithParam<AnatomicScan> {};
+
+TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesItsStep)
 {
-    JawTeeth jaw;
-    if (!FindJawTeeth("upper_gap_16k.ply", jaw))
+    if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
+    JawTeeth jaw;
+    ASSERT_TRUE(FindJawTeeth(GetParam().file, jaw)) << "a molar and a premolar on the scan";
     UseFreshSettings("qt-anatomic-crown", 0);
     CProgramRun run;
     ASSERT_TRUE(run.started);
@@ -113,6 +124,8 @@ TEST(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesIts
         CCastTelCrownWizardDlg* wizard = OpenOnTooth(run, jaw.chain[static_cast<size_t>(which)]);
         ASSERT_NE(wizard, nullptr);
         ASSERT_TRUE(wizard->m_bZonesValid);
+        const bool builds = molar || GetParam().premolar;
+        std::string refusal;
         {
             const CMessageBoxesFail failures;
             ClickNext(*wizard);
@@ -120,13 +133,30 @@ TEST(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesIts
             ClickNext(*wizard);
             ASSERT_EQ(wizard->m_nPage, 2);
             ASSERT_NO_FATAL_FAILURE(ChooseLibraryTooth(*wizard, jaw, which, molar));
+        }
+        if (builds) {
+            const CMessageBoxesFail failures;
             ClickNext(*wizard);
             ASSERT_EQ(wizard->m_nPage, 4) << "the anatomic crown is built";
+            ASSERT_NE(wizard->m_pOuterCrown, nullptr);
+            const EdgeCensus census = CountEdges(*wizard->m_pOuterCrown);
+            EXPECT_EQ(census.open, 0) << "a closed crown";
+            EXPECT_EQ(census.nonManifold, 0);
+        } else {
+            // A margin line the road cannot use: the message names the step and the line.
+            WhenModalShown([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                refusal = box->text().toStdString();
+                box->accept();
+            });
+            ClickNext(*wizard);
+            EXPECT_EQ(wizard->m_nPage, 2);
+            EXPECT_EQ(refusal.rfind("Error calculating anatomic crown!\nThe step \"extending the minimum wall below its border\"", 0),
+                      0u)
+                << refusal;
+            EXPECT_NE(refusal.find("Draw the margin line again"), std::string::npos) << refusal;
         }
-        ASSERT_NE(wizard->m_pOuterCrown, nullptr);
-        const EdgeCensus census = CountEdges(*wizard->m_pOuterCrown);
-        EXPECT_EQ(census.open, 0) << "a closed crown";
-        EXPECT_EQ(census.nonManifold, 0);
         EXPECT_EQ(run.window->GetStatusText(0), "Ready");
 
         if (molar) {
@@ -170,3 +200,13 @@ TEST(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesIts
         EXPECT_EQ(doc.m_Objects.FindByName("Outer Crown"), nullptr);
     }
 }
+
+// upper_16k_b's premolar: the skirt below the border of its minimum wall runs through the wall
+// (the border overhangs the wall there), so its margin line is refused (open).
+INSTANTIATE_TEST_SUITE_P(Scans, AnatomicCrownInProgram,
+                         ::testing::Values(AnatomicScan{"upper_gap_16k.ply", true}, AnatomicScan{"upper_ios_100k.ply", true},
+                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", false}),
+                         [](const ::testing::TestParamInfo<AnatomicScan>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });

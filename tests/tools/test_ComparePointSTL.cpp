@@ -100,7 +100,7 @@ TEST_F(ComparePointSTL, EditsRefuseBadInput)
         const char* shown;
     } cases[] = {
         {CComparePointSTLDlg::IDC_RESOLUTION, "12", "Please enter a number between 1 and 10", "4"},
-        {CComparePointSTLDlg::IDC_TOLERANCE, "-1", "Please enter a number >= 0", "0.0000"},
+        {CComparePointSTLDlg::IDC_TOLERANCE, "-1", "Please enter a number between 0 and 100.", "0.0000"},
         {CComparePointSTLDlg::IDC_DISPLAY_RANGE, "2", "Please enter a number between 0 and 1.0000", "0.3000"},
         {CComparePointSTLDlg::IDC_RANGE, "0.5", "Please enter a number between 0 and 0.3000", "0.3000"},
     };

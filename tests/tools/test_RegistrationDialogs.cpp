@@ -3,10 +3,17 @@
 // the list, the fixed cloud and the frozen rotations, and OK running the registration.
 #include "tests/app/ViewTestSupport.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/StrFormat.h"
 #include "tests/support/MovedScan.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/inspection/CBestFitDlg.h"
 #include "tools/inspection/CUniMatchDlg.h"
@@ -53,6 +60,22 @@ protected:
         Doc().ExecutePendingCommand();
     }
     template <class Tool> Tool* Active() { return dynamic_cast<Tool*>(View().GetActiveElement()); }
+    // The shared 16k scan as "Nominal" and a copy of it moved by a small known motion as
+    // "Measured".
+    std::pair<CObjTriMesh*, CObjTriMesh*> AddScanAndMovedCopy()
+    {
+        auto* nominal = new CObjTriMesh;
+        EXPECT_EQ(CQNLImportData().ReadPLY(SharedDataPath("dental/upper_gap_16k.ply"), nominal), 0);
+        nominal->CalcNormals();
+        Add("Nominal", nominal);
+        auto* measured = new CObjTriMesh;
+        CKnownMotion motion;
+        motion.degrees = 1.0f;
+        motion.shift[0] = 0.2f, motion.shift[1] = 0.1f, motion.shift[2] = -0.1f;
+        MakeMovedCopy(*nominal, *measured, motion);
+        Add("Measured", measured);
+        return {nominal, measured};
+    }
     static std::vector<std::string> Entries(const CQNLDialog& dlg, int id)
     {
         std::vector<std::string> out;
@@ -177,16 +200,7 @@ TEST_F(RegistrationDialogs, MatchingTakesTheFirstListedCloudAsFixedAndFreezesRot
 TEST_F(RegistrationDialogs, BestFitOkRegistersTheMeasuredScan)
 {
     QNL_REQUIRE_SHARED_DATA();
-    auto* nominal = new CObjTriMesh;
-    ASSERT_EQ(CQNLImportData().ReadPLY(SharedDataPath("dental/upper_gap_16k.ply"), nominal), 0);
-    nominal->CalcNormals();
-    Add("Nominal", nominal);
-    auto* measured = new CObjTriMesh;
-    CKnownMotion motion;
-    motion.degrees = 1.0f;
-    motion.shift[0] = 0.2f, motion.shift[1] = 0.1f, motion.shift[2] = -0.1f;
-    MakeMovedCopy(*nominal, *measured, motion);
-    Add("Measured", measured);
+    const auto [nominal, measured] = AddScanAndMovedCopy();
     Run(33072, {measured}, {nominal});
     auto* fit = Active<CBestFitDlg>();
     ASSERT_NE(fit, nullptr);
@@ -200,6 +214,47 @@ TEST_F(RegistrationDialogs, BestFitOkRegistersTheMeasuredScan)
     const CQNLPt& a = static_cast<CObjTriMesh*>(last)->m_Points[100];
     const CQNLPt& b = nominal->m_Points[100];
     EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0.05f);
+}
+
+// The fit at its fields' highest sample count and iterations (about half a second an
+// iteration on the 16k scan, and a bar that would move only every hundredth of them): ESC
+// after a few iterations ends it at once, with nothing moved, the bar emptied and no undo step.
+TEST_F(RegistrationDialogs, BestFitAtItsHighestCountsStopsOnEscWithNothingMoved)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const auto [nominal, measured] = AddScanAndMovedCopy();
+    Run(33072, {measured}, {nominal});
+    auto* fit = Active<CBestFitDlg>();
+    ASSERT_NE(fit, nullptr);
+    fit->UserClick(CBestFitDlg::IDC_MORE);
+    for (int id : {CBestFitDlg::IDC_SAMPLE_POINTS, CBestFitDlg::IDC_THIRD}) {
+        const CQNLNumberField* field = QnlFindNumberField(CBestFitDlg::IDD, id);
+        ASSERT_NE(field, nullptr) << id;
+        ASSERT_TRUE(fit->UserSetText(id, StrFormat("%.0f", field->hi)) && fit->UserLeaveEdit(id)) << id;
+    }
+    const std::vector<CQNLPt> before = measured->m_Points;
+    constexpr int kEscAtPump = 3;
+    int pumps = 0;
+    std::vector<int> bar;
+    {
+        CScriptedEsc esc(kEscAtPump);
+        fit->UserClick(IDOK);
+        pumps = esc.m_UI.m_PumpCalls;
+        bar = esc.m_UI.m_Progress;
+    }
+    EXPECT_EQ(Active<CBestFitDlg>(), nullptr);
+    EXPECT_GE(pumps, kEscAtPump) << "the fit reached ESC";
+    EXPECT_LE(pumps, kEscAtPump + 1) << "the fit went on after ESC";
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back(), 0) << "the bar emptied";
+    EXPECT_EQ(Doc().m_Objects.FindById(measured->GetId()), measured) << "not replaced";
+    bool same = measured->m_Points.size() == before.size();
+    for (size_t i = 0; same && i < before.size(); ++i)
+        same = measured->m_Points[i].x == before[i].x && measured->m_Points[i].y == before[i].y &&
+               measured->m_Points[i].z == before[i].z;
+    EXPECT_TRUE(same) << "the measured scan where it was";
+    std::string undo;
+    EXPECT_FALSE(Doc().OnUpdateUndo(undo)) << undo;
 }
 
 // OK on scans that share no area: the message says so and nothing is moved.

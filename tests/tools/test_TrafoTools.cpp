@@ -114,16 +114,17 @@ TEST_F(TrafoTools, RefusalsOnOkLeaveTheToolOpenAndCancelLeavesTheDocument)
     const int count = Doc().m_Objects.GetCount();
     auto* rotate = Open<CRotateDlg>({mesh}, IDD_ROTATE);
     ASSERT_NE(rotate, nullptr);
+    // The edits are number fields: OK takes the edit being typed into first and refuses its
+    // text with the range, and the angle shows its value again.
     rotate->UserSetText(IDC_ROT_ANGLE, "400");
-    rotate->OnEditFocusLost(IDC_ROT_ANGLE);
     rotate->UserClick(IDOK);
-    // A non-number anywhere comes first.
+    EXPECT_EQ(rotate->GetDlgItemText(IDC_ROT_ANGLE), "0");
     rotate->UserClick(IDC_ROT_CUSTOM);
     EXPECT_TRUE(rotate->IsDlgItemEnabled(IDC_ROT_POINT_X));
     rotate->UserSetText(IDC_ROT_POINT_Y, "abc");
     rotate->UserClick(IDOK);
     EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Please enter a value between 0 and 360!",
-                                                                 "Please enter only numeric values!"}));
+                                                                 "Please enter a number between -10000 and 10000."}));
     EXPECT_EQ(Doc().m_Objects.GetCount(), count);
     EXPECT_EQ(Doc().m_nToolActive, 1) << "the tool stays open";
     rotate->UserClick(IDCANCEL);
@@ -138,7 +139,8 @@ TEST_F(TrafoTools, RefusalsOnOkLeaveTheToolOpenAndCancelLeavesTheDocument)
     EXPECT_EQ(scale->GetDlgItemText(IDC_SCALE_X), "-1") << "Uniform mirrors the factor";
     EXPECT_EQ(scale->GetDlgItemText(IDC_SCALE_Z), "-1");
     scale->UserClick(IDOK);
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please do not enter negative values!"});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0 and 100."});
+    EXPECT_EQ(Doc().m_nToolActive, 1) << "the tool stays open";
     scale->OnKeyDown(VK_ESCAPE, 1, 0);
     EXPECT_EQ(Doc().m_Objects.GetCount(), count);
     EXPECT_EQ(mesh->GetColor(), 0x80C0FF);

@@ -133,9 +133,10 @@ void CPreplineDlg::OnEditFocusLost(int id)
         value = 2.0 * m_fOffsetLimit + 1.0;
     const float offset = static_cast<float>(value);
     if (std::fabs(offset) > m_fOffsetLimit) {
-        AfxMessageBox(StrFormat(QnlLoadString(300).c_str(), static_cast<double>(-m_fOffsetLimit),
-                                static_cast<double>(m_fOffsetLimit)));
-        SetDlgItemText(IDC_PL_OFFSET, OffsetText(m_fOffset));
+        RefuseTypedEdit(IDC_PL_OFFSET,
+                        StrFormat(QnlLoadString(300).c_str(), static_cast<double>(-m_fOffsetLimit),
+                                  static_cast<double>(m_fOffsetLimit)),
+                        OffsetText(m_fOffset));
         return;
     }
     if (offset == m_fOffset)

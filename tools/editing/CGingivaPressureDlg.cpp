@@ -87,8 +87,8 @@ void CGingivaPressureDlg::OnEditFocusLost(int id)
         return;
     }
     if (std::fabs(typed) > kMaxPressure) {
-        AfxMessageBox(StrFormat("Please enter a number between %.3f and %.3f", -kMaxPressure, kMaxPressure), MB_OK);
-        SetDlgItemText(IDC_GP_PRESSURE, StrFormat("%.3f", m_fPressure));
+        RefuseTypedEdit(IDC_GP_PRESSURE, StrFormat("Please enter a number between %.3f and %.3f", -kMaxPressure, kMaxPressure),
+                        StrFormat("%.3f", m_fPressure));
         return;
     }
     if (typed == m_fPressure)

@@ -6,6 +6,7 @@
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLRowCall.h"
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
@@ -36,6 +37,8 @@ void CQNLEditFunc::LaplacianSmoothing(const std::vector<CQNLObject*>& selection)
     const int n = dlg.m_nIterations;
     CQNLSmoother smoother;
     CQNLToolboxCommand command(*m_pDoc, "Smoothing", "Smoothing...");
+    // The typed count may ask for hours of work: ESC keeps every object as it was.
+    CQNLPendingResults pending(command);
     const int timer = m_pMonitor->StartTimer();
     const std::vector<CQNLObject*> objects = selection;
     for (CQNLObject* o : objects) {
@@ -44,7 +47,7 @@ void CQNLEditFunc::LaplacianSmoothing(const std::vector<CQNLObject*>& selection)
         case CQNLObject::kPtCloud: {
             auto* src = static_cast<CObjPtCloud*>(o);
             auto* dst = new CObjPtCloud;
-            smoother.SmoothCloudByLocalPlanes(src, dst, factor * src->GetAvgPointDistance(), n, 0);
+            smoother.SmoothCloudByLocalPlanes(src, dst, factor * src->GetAvgPointDistance(), n, 0, true);
             result = dst;
             break;
         }
@@ -71,8 +74,13 @@ void CQNLEditFunc::LaplacianSmoothing(const std::vector<CQNLObject*>& selection)
         default:
             continue;
         }
-        command.AddResult(o, result, dlg.m_nKeepOldData, "Smoothed", true);
+        if (pending.Stopped()) {
+            delete result;
+            break;
+        }
+        pending.Add(o, result, dlg.m_nKeepOldData, "Smoothed", true);
     }
+    pending.HandOver();
     m_pMonitor->LogElapsed(timer, "Smoothing");
 }
 
@@ -85,15 +93,22 @@ void CQNLEditFunc::GaussianSmoothing(const std::vector<CQNLObject*>& selection)
         return;
     CQNLSmoother smoother;
     CQNLToolboxCommand command(*m_pDoc, "Smooth");
+    // The typed count may ask for hours of work: ESC keeps every object as it was.
+    CQNLPendingResults pending(command);
     const std::vector<CQNLObject*> objects = selection;
     for (CQNLObject* o : objects) {
         CQNLObject* result = nullptr;
         if (o->GetType() == CQNLObject::kPointCloud) {
             auto* src = static_cast<CObjPointCloud*>(o);
             auto* dst = new CObjPointCloud(0, true);
-            smoother.SmoothPointCloudTwoFactor(src, dlg.m_fSearchRadius * src->GetAvgPointDistance(),
-                                               dlg.m_fPositiveScale, dlg.m_fNegativeScale, dlg.m_nIterations, dst);
+            const int smoothed =
+                smoother.SmoothPointCloudTwoFactor(src, dlg.m_fSearchRadius * src->GetAvgPointDistance(),
+                                                   dlg.m_fPositiveScale, dlg.m_fNegativeScale, dlg.m_nIterations, dst);
             src->DeleteGrids();
+            if (smoothed == kQnlStopped) {
+                delete dst;
+                break;
+            }
             result = dst;
         } else if (o->GetType() == CQNLObject::kTriangCloud) {
             // Always 20 passes, whatever the dialog asks for.
@@ -106,8 +121,9 @@ void CQNLEditFunc::GaussianSmoothing(const std::vector<CQNLObject*>& selection)
             AfxMessageBox(StrFormat("Error in %s Object %s", "Smooth", o->GetName().c_str()), MB_OK);
             continue;
         }
-        command.AddResult(o, result, dlg.m_nKeepOldData, "Smoothed", true);
+        pending.Add(o, result, dlg.m_nKeepOldData, "Smoothed", true);
     }
+    pending.HandOver();
 }
 
 static void RegisterEditFuncSmoothingRows(CQNLCommandRows& rows)

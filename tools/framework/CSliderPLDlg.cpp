@@ -86,8 +86,8 @@ void CSliderPLDlg::OnEditFocusLost(int id)
         }
         return;
     }
-    AfxMessageBox(StrFormat(QnlLoadString(300).c_str(), -m_fLimit, m_fLimit));
-    ShowOffset();
+    RefuseTypedEdit(IDC_MOVE_PL_EDIT, StrFormat(QnlLoadString(300).c_str(), -m_fLimit, m_fLimit),
+                    StrFormat("%.3f", m_fOffset));
 }
 
 void CSliderPLDlg::OnOK()

@@ -131,6 +131,18 @@ bool CCompareNewDlg::TakesRange(int id, float hi, float& value) const
     return true;
 }
 
+const CQNLNumberField* CCompareNewDlg::NumberField(int id) const
+{
+    const CQNLNumberField* declared = CInteractionDlg::NumberField(id);
+    if (id == IDC_DISPLAY_RANGE)
+        return m_DisplayRangeField.Now(declared, 0.0, m_fMaxDistance,
+                                       StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance));
+    if (id == IDC_TOLERANCE_RANGE)
+        return m_ToleranceField.Now(declared, 0.0, m_fDisplayRange,
+                                    StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange));
+    return declared;
+}
+
 void CCompareNewDlg::OnEditFocusLost(int id)
 {
     if (id == IDC_DISPLAY_RANGE) {
@@ -138,8 +150,8 @@ void CCompareNewDlg::OnEditFocusLost(int id)
         float v = 0.0f;
         // A text without a number (or "nan") counts as out of range.
         if (!TakesRange(IDC_DISPLAY_RANGE, m_fMaxDistance, v)) {
-            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance), MB_OK);
-            SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
+            RefuseTypedEdit(IDC_DISPLAY_RANGE, StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance),
+                            StrFormat("%.4f", m_fDisplayRange));
         } else if (v != m_fDisplayRange) {
             m_fDisplayRange = v;
             if (m_fTolerance > v) {
@@ -151,8 +163,8 @@ void CCompareNewDlg::OnEditFocusLost(int id)
     } else if (id == IDC_TOLERANCE_RANGE) {
         float v = 0.0f;
         if (!TakesRange(IDC_TOLERANCE_RANGE, m_fDisplayRange, v)) {
-            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange), MB_OK);
-            SetDlgItemText(IDC_TOLERANCE_RANGE, StrFormat("%.4f", m_fTolerance));
+            RefuseTypedEdit(IDC_TOLERANCE_RANGE, StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange),
+                            StrFormat("%.4f", m_fTolerance));
         } else if (v != m_fTolerance) {
             m_fTolerance = v;
             UpdateViews();
@@ -161,8 +173,7 @@ void CCompareNewDlg::OnEditFocusLost(int id)
         bool ok = false;
         const int v = GetDlgItemInt(IDC_COLOR_SEGMENTS, &ok);
         if (!ok || v < 5 || v > 29 || v % 2 == 0) {
-            AfxMessageBox("Please enter an odd number between 5 and 29", MB_OK);
-            SetDlgItemInt(IDC_COLOR_SEGMENTS, m_nSegments);
+            RefuseTypedEdit(IDC_COLOR_SEGMENTS, "Please enter an odd number between 5 and 29", std::to_string(m_nSegments));
         } else if (v != m_nSegments) {
             m_nSegments = v;
             UpdateViews();

@@ -21,6 +21,7 @@
 #include "analysis/inspection/CQNLColorScale.h"
 #include "analysis/inspection/CQNLNominalDistances.h"
 #include "app/view/CInteractionDlg.h"
+#include "platform/CQNLNumberFields.h"
 #include "tools/inspection/AdvancedFold.h"
 
 class CCompareNewDlg : public CInteractionDlg {
@@ -48,6 +49,9 @@ public:
     void OnButtonClicked(int id) override;
     void OnSelectionChanged(int id) override;
     void OnEditFocusLost(int id) override;
+    // The display range runs from 0 to the largest distance checked, the tolerance from 0 to
+    // the display range.
+    const CQNLNumberField* NumberField(int id) const override;
     void PostNcDestroy() override;
     // Whether the edit holds a number from 0 to hi (never "nan", text or nothing); the number
     // in value when it does.
@@ -113,6 +117,7 @@ private:
     void UpdateViews();
 
     std::unique_ptr<CQNLNominalDistances> m_pDistances;
+    mutable CQNLStateNumberField m_DisplayRangeField, m_ToleranceField;
     CQNLSegmentScale m_Scale;
     CQNLAdvancedFold m_Fold;
     std::vector<int> m_SavedNominalVisibility;

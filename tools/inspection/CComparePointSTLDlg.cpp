@@ -127,6 +127,18 @@ void CComparePointSTLDlg::OnSliderMoved(int id, int pos)
     CInteractionDlg::OnSliderMoved(id, pos);
 }
 
+const CQNLNumberField* CComparePointSTLDlg::NumberField(int id) const
+{
+    const CQNLNumberField* declared = CInteractionDlg::NumberField(id);
+    if (id == IDC_DISPLAY_RANGE)
+        return m_DisplayRangeField.Now(declared, 0.0, m_fMaxDistance,
+                                       StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance));
+    if (id == IDC_RANGE)
+        return m_ColorRangeField.Now(declared, 0.0, m_fDisplayRange,
+                                     StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange));
+    return declared;
+}
+
 void CComparePointSTLDlg::OnEditFocusLost(int id)
 {
     float v = 0.0f;
@@ -135,8 +147,7 @@ void CComparePointSTLDlg::OnEditFocusLost(int id)
         bool ok = false;
         const int r = GetDlgItemInt(IDC_RESOLUTION, &ok);
         if (!ok || r < 1 || r > 10) {
-            AfxMessageBox("Please enter a number between 1 and 10", MB_OK);
-            SetDlgItemInt(IDC_RESOLUTION, m_nResolution);
+            RefuseTypedEdit(IDC_RESOLUTION, "Please enter a number between 1 and 10", std::to_string(m_nResolution));
         } else if (r != m_nResolution) {
             m_nResolution = r;
             SetPos(IDC_RESOLUTION_SLIDER, r);
@@ -146,8 +157,8 @@ void CComparePointSTLDlg::OnEditFocusLost(int id)
     }
     case IDC_RANGE:
         if (!GetDlgItemFloat(IDC_RANGE, v) || v < 0.0f || v > m_fDisplayRange) {
-            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange), MB_OK);
-            SetDlgItemText(IDC_RANGE, StrFormat("%.4f", m_fColorRange));
+            RefuseTypedEdit(IDC_RANGE, StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange),
+                            StrFormat("%.4f", m_fColorRange));
         } else if (v != m_fColorRange) {
             m_fColorRange = v;
             SetRangeSlider();
@@ -156,8 +167,8 @@ void CComparePointSTLDlg::OnEditFocusLost(int id)
         return;
     case IDC_DISPLAY_RANGE:
         if (!GetDlgItemFloat(IDC_DISPLAY_RANGE, v) || v < 0.0f || v > m_fMaxDistance) {
-            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance), MB_OK);
-            SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
+            RefuseTypedEdit(IDC_DISPLAY_RANGE, StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance),
+                            StrFormat("%.4f", m_fDisplayRange));
         } else if (v != m_fDisplayRange) {
             m_fDisplayRange = v;
             m_fColorRange = std::min(m_fColorRange, v);
@@ -168,8 +179,7 @@ void CComparePointSTLDlg::OnEditFocusLost(int id)
         return;
     case IDC_TOLERANCE:
         if (!GetDlgItemFloat(IDC_TOLERANCE, v) || v < 0.0f) {
-            AfxMessageBox("Please enter a number >= 0", MB_OK);
-            SetDlgItemText(IDC_TOLERANCE, StrFormat("%.4f", m_fTolerance));
+            RefuseTypedEdit(IDC_TOLERANCE, "Please enter a number >= 0", StrFormat("%.4f", m_fTolerance));
         } else if (v != m_fTolerance) {
             m_fTolerance = v;
             UpdateViews();

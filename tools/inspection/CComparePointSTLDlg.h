@@ -13,6 +13,7 @@
 #include "analysis/inspection/CQNLColorScale.h"
 #include "analysis/inspection/CQNLNominalDistances.h"
 #include "app/view/CInteractionDlg.h"
+#include "platform/CQNLNumberFields.h"
 #include "tools/inspection/AdvancedFold.h"
 
 class CComparePointSTLDlg : public CInteractionDlg {
@@ -42,6 +43,9 @@ public:
     void OnButtonClicked(int id) override;
     void OnSliderMoved(int id, int pos) override;
     void OnEditFocusLost(int id) override;
+    // The display range runs from 0 to the largest distance checked, the colour range from 0 to
+    // the display range.
+    const CQNLNumberField* NumberField(int id) const override;
     void PostNcDestroy() override;
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
     void DrawOverlay() override;
@@ -80,5 +84,6 @@ private:
     void UpdateViews();
 
     std::unique_ptr<CQNLNominalDistances> m_pDistances;
+    mutable CQNLStateNumberField m_DisplayRangeField, m_ColorRangeField;
     CQNLAdvancedFold m_Fold;
 };

@@ -78,8 +78,8 @@ bool CIOCreateCrvDlg::TakeEdit(int id)
     if (!(CIOJawCurve::PointCount(m_fLineLength, m_fHalfLineAngle * kDegree, m_fCircleRadius, kSpacing) <=
           CIOJawCurve::kMaxPoints)) {
         *value = old;
-        SetDlgItemText(id, StrFormat("%.1f", old));
-        AfxMessageBox(StrFormat("The curve would have more than %d points.", CIOJawCurve::kMaxPoints));
+        RefuseTypedEdit(id, StrFormat("The curve would have more than %d points.", CIOJawCurve::kMaxPoints),
+                        StrFormat("%.1f", old));
         return false;
     }
     return true;

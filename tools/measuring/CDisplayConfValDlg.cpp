@@ -196,8 +196,7 @@ void CDisplayConfValDlg::OnEditFocusLost(int id)
     bool ok = false;
     const int v = GetDlgItemInt(IDC_RESOLUTION, &ok);
     if (!ok || v < 1 || v > 10) {
-        AfxMessageBox("Please enter a number between 1 and 10", MB_OK);
-        SetDlgItemInt(IDC_RESOLUTION, m_nResolution);
+        RefuseTypedEdit(IDC_RESOLUTION, "Please enter a number between 1 and 10", std::to_string(m_nResolution));
     } else if (v != m_nResolution) {
         m_nResolution = v;
         SetPos(IDC_RESOLUTION_SLIDER, v);

@@ -109,8 +109,7 @@ void CPLUndercutDlg::OnEditFocusLost(int id)
     // Text that does not begin with a number reads as 0 and is refused like any value out of range.
     const int value = std::atoi(GetDlgItemText(IDC_RESOLUTION).c_str());
     if (value < kMinResolution || value > kMaxResolution) {
-        AfxMessageBox("Please enter a number between 1 and 10");
-        SetDlgItemText(IDC_RESOLUTION, StrFormat("%d", m_nResolution));
+        RefuseTypedEdit(IDC_RESOLUTION, "Please enter a number between 1 and 10", StrFormat("%d", m_nResolution));
         return;
     }
     if (value != m_nResolution)

@@ -93,8 +93,7 @@ void CVeltConfValDisplayDlg::OnEditFocusLost(int id)
     const bool number = ReadInt(GetDlgItemText(id), value);
     if (id == IDC_POINT_SIZE) {
         if (!number || value < 1 || value > 10) {
-            AfxMessageBox("Please enter a number between 1 and 10", MB_OK);
-            SetDlgItemInt(IDC_POINT_SIZE, m_nPointSize);
+            RefuseTypedEdit(IDC_POINT_SIZE, "Please enter a number between 1 and 10", std::to_string(m_nPointSize));
             return;
         }
         m_nPointSize = value;

@@ -85,6 +85,18 @@ protected:
         return mesh;
     }
 
+    // Every step-th vertex of the mesh as a point list of the document under the name.
+    CObjPtCloud* AddVertices(const CObjTriMesh& mesh, const char* name, size_t step)
+    {
+        auto* cloud = new CObjPtCloud;
+        for (size_t i = 0; i < mesh.m_Points.size(); i += step)
+            cloud->m_Points.push_back(mesh.m_Points[i]);
+        cloud->SetName(name);
+        cloud->CalcBoundingBox();
+        Doc().AddObject(nullptr, cloud, 0);
+        return cloud;
+    }
+
     // Starts the command on the document's meshes; when the selection dialog opens, the user
     // chooses the objects given (all listed ones when none are given) and confirms.
     void Run(int command, const std::vector<CQNLObject*>& choose = {})

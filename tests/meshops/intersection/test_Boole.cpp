@@ -1,7 +1,8 @@
 // Booleans of closed meshes: union, intersection, difference and reverse difference of
 // overlapping boxes and spheres are closed, manifold and consistently oriented with the
 // expected volume; nested and disjoint pairs in both size orders (no vertex marked as on a
-// curve); the tries, their jitter and the lines they log; bad input.
+// curve); the tries, their jitter and the lines they log; bad input; a second mesh that
+// crosses itself named as the cause of the failure.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -280,4 +281,50 @@ TEST(Boole, SameResultOnAnyThreadCount)
     for (size_t i = 0; i < one.m_Triangles.size(); ++i)
         for (int k = 0; k < 3; ++k)
             ASSERT_EQ(one.m_Triangles[i].v[k], many.m_Triangles[i].v[k]) << i;
+}
+
+// The second mesh crosses itself: two bars laid across each other like a plus sign, each a
+// closed box, held in one mesh, through a flat slab. On the slab's top and bottom faces their
+// intersection curves cross each other inside the slab's triangles, which no cut of the
+// triangles into polygons can follow. Every try fails, and the log says once why: a mesh
+// crosses itself (not a failure of the triangulation after it).
+TEST(Boole, AMeshThatCrossesItselfIsNamedAsTheCause)
+{
+    MeshTestDocument();
+    CObjTriMesh slab, bars, second;
+    MakeBox(slab, 0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 1.0f);
+    MakeBox(bars, 2.1f, 4.2f, -1.0f, 7.9f, 5.7f, 2.0f);
+    MakeBox(second, 4.3f, 2.2f, -1.3f, 5.9f, 7.7f, 2.3f);
+    const int offset = bars.GetNumPoints();
+    bars.Append(&second);
+    bars.CalcBoundingBox();
+    bars.CalcNormals();
+    ASSERT_GT(SelfCrossings(bars), 0);
+    // The mesh that crosses itself is named whichever place it takes, also with logging off.
+    for (const int crossing : {1, 0}) {
+        CMonitorLogCapture log;
+        CQNLBoole boole;
+        CObjTriMesh result;
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+        EXPECT_EQ(crossing == 1 ? boole.Union(&slab, &bars, &result) : boole.Union(&bars, &slab, &result), -1);
+        CQNLMonitor::GetInstance()->m_bEnabled = true;
+        EXPECT_TRUE(boole.m_bCrossesItself[crossing]);
+        EXPECT_FALSE(boole.m_bCrossesItself[1 - crossing]) << "the slab crosses nothing";
+        EXPECT_TRUE(log.Has(crossing == 1 ? "Boolean failed: the second mesh crosses itself where the intersection curves cross\n"
+                                          : "Boolean failed: the first mesh crosses itself where the intersection curves cross\n"))
+            << log.Text().substr(0, 2000);
+        EXPECT_FALSE(log.Has(crossing == 1 ? "the first mesh crosses itself" : "the second mesh crosses itself"));
+    }
+    // The bars apart, the same mesh crosses nothing and the union is built.
+    for (int i = offset; i < bars.GetNumPoints(); ++i)
+        bars.m_Points[static_cast<size_t>(i)].x += 5.0f;
+    bars.DropDerivedData();
+    bars.CalcBoundingBox();
+    bars.CalcNormals();
+    CMonitorLogCapture apart;
+    CQNLBoole boole;
+    CObjTriMesh result;
+    EXPECT_EQ(boole.Union(&slab, &bars, &result), 0);
+    EXPECT_FALSE(boole.m_bCrossesItself[0] || boole.m_bCrossesItself[1]);
+    EXPECT_FALSE(apart.Has("crosses itself"));
 }

@@ -1,0 +1,285 @@
+// Tool windows are held to the rules of dialogs. Each tool window is opened the way the user
+// opens it: its command on a real scan through the dispatcher, the parameter dialogs before it
+// answered with OK, each later selection taking the first object offered. Every editable edit of
+// the open window must be a declared number field (resources/NumberFields*.cpp); each is typed
+// into with "-1", "0", "1e9", "abc", "", "nan" and its range's two ends and left. What the field
+// refuses gets the range message and the field shows its value again; what it takes (its ends
+// among them) passes without a message. Each refused text is then typed again and each of the
+// window's push buttons pressed (Cancel aside): the range message shows and nothing happens (the
+// document, its undo list and the window stay as they were). The tool-window templates with an
+// edit that no row opens are named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "objects/CObjPointCloud.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "platform/CQNLDialog.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/QnlModelessDialogs.h"
+#include "platform/StrFormat.h"
+#include "scanmodules/velt/VeltOptions.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
+
+namespace {
+
+// What a row starts on: the scan or its point list as the row offers them, the point list, an
+// indexed cloud of the scan's vertices (with a nominal cylinder beside it), or (Evaluation) the
+// scan with the Velt options naming the scan's file as the reference model.
+enum class EStart { kOffered, kPointList, kIndexedCloud, kIndexedCloudAndCylinder, kEvaluation };
+
+// The command that opens a tool window, the scan it opens on and what it starts on.
+struct CToolOpening {
+    int command;
+    const char* scan = "upper_gap_16k.ply";
+    EStart start = EStart::kOffered;
+};
+
+// Every tool window with edits, by the command that opens it.
+const CToolOpening kToolWindows[] = {
+    {32919}, // Compare With Nominal (438)
+    {33460}, // Create IO Curve (444)
+    {33155}, // Analyze Scandata: the confidence display (353)
+    {32927}, // Rotation (422)
+    {32921}, // Scale (421)
+    {32911}, // Translate Objects (417)
+    {33600}, // Gingiva Pressure (484)
+    {32964}, // Detect Cylinder Using Picked Point (285)
+    {33072}, // Best-Fit Registration (182)
+    {33071}, // Match Pointclouds (204)
+    {33314}, // Curvatures (401)
+    {33566}, // the scan simulation's confidence display (367)
+    {33190, "lower_full_16k.stl", EStart::kEvaluation}, // Evaluation: the comparison with the model (222)
+    {33569}, // 3D Curve Drawing (435)
+    {33462}, // Unify Z-Level (108)
+    {33565}, // Scan Simulation (480)
+    {33588}, // IO Scan Simulation (482)
+    {33432, "upper_gap_16k.ply", EStart::kPointList}, // Move Prepline: a line, then its stump (429)
+    {33142, "upper_16k_b.ply"}, // the undercut viewer (352)
+    {32959, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Curvature Plot I (279)
+    {32963, "upper_gap_16k.ply", EStart::kIndexedCloudAndCylinder}, // Detect Cylinder Using Nominal Cylinder (286)
+    {32971, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Detect Sharp Edges (281)
+    {33119}, // 3D modelling's parameters (346)
+};
+
+// Tool windows with edits that no row opens yet: the casting construction and preparation
+// windows (their fields are walked in their templates by tests/casting/test_NumberFields.cpp and
+// opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
+// that open from another tool window or on data a scan does not hold.
+const int kNotYetOpened[] = {
+    // casting
+    492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
+    // framework
+    347, 348, 339, 349,
+};
+
+bool EditableEdit(const CQNLControlState& c)
+{
+    return c.tmpl.kind == CQNLControlKind::kEdit && !(c.tmpl.style & (kStyleReadOnly | kStyleMultiLine)) &&
+           c.enabled && c.visible;
+}
+
+bool PushButton(const CQNLControlState& c)
+{
+    return (c.tmpl.kind == CQNLControlKind::kPushButton || c.tmpl.kind == CQNLControlKind::kIconButton) &&
+           c.tmpl.id != IDCANCEL && c.enabled && c.visible;
+}
+
+// A bound as the user types it.
+std::string Typed(double v)
+{
+    return StrFormat("%.15g", v);
+}
+
+class ToolWindowFields : public MeshCommandFixture {
+protected:
+    // The tool window the command opens on the scan, or null.
+    CQNLDialog* Open(const CToolOpening& row)
+    {
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        CObjTriMesh* scan = AddScan(row.scan, "Scan");
+        AddScan(row.scan, "Copy");
+        const size_t step = std::max<size_t>(1, scan->m_Points.size() / 3000);
+        CObjPtCloud* points = AddVertices(*scan, "Points", step);
+        AddVertices(*scan, "Other Points", step + 1);
+        // The row starts on the point list where it offers point lists first (or no meshes),
+        // else on the scan.
+        CQNLObject* first = scan;
+        if (row.start == EStart::kIndexedCloud || row.start == EStart::kIndexedCloudAndCylinder) {
+            auto* cloud = new CObjPointCloud(0, true);
+            for (size_t i = 0; i < scan->m_Points.size(); i += step)
+                cloud->AddPoint(scan->m_Points[i].x, scan->m_Points[i].y, scan->m_Points[i].z);
+            cloud->SetName("Indexed Points");
+            cloud->CalcBoundingBox();
+            Doc().AddObject(nullptr, cloud, 0);
+            first = cloud;
+            if (row.start == EStart::kIndexedCloudAndCylinder)
+                Doc().AddObject(nullptr, new CObjCylinder(0), 0);
+        } else if (row.start == EStart::kPointList) {
+            first = points;
+        } else if (row.start == EStart::kEvaluation) {
+            VeltOptions& options = App().m_VeltOptions;
+            options.ReferenceFile = SharedDataPath(std::string("dental/") + row.scan);
+            options.ZSegmentation = -10000.0f;
+            options.SearchDistance = 1.0f;
+        } else if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(row.command)) {
+            const std::vector<int>& kinds = data->stage1Types;
+            const auto offers = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+            if (offers(CQNLObject::kPtCloud) && (kinds.front() == CQNLObject::kPtCloud || !offers(CQNLObject::kTriMesh)))
+                first = points;
+        }
+        const std::vector<CQNLDialog*> before = QnlModelessDialogs();
+        HeadlessDialogs().m_ModalScript.clear();
+        for (int i = 0; i < 6; ++i)
+            HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        RunOn(row.command, {first});
+        for (int stage = 2; stage <= 3; ++stage)
+            if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
+                if (dlg->GetListedObjects().empty())
+                    break;
+                dlg->ChooseObjects({dlg->GetListedObjects().front()});
+                dlg->OnOK();
+            }
+        HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_Messages.clear();
+        for (CQNLDialog* d : QnlModelessDialogs())
+            if (std::find(before.begin(), before.end(), d) == before.end() && (d->GetTemplate().style & kDialogToolWindow))
+                return d;
+        return nullptr;
+    }
+
+    bool StillOpen(const CQNLDialog* window) const
+    {
+        const std::vector<CQNLDialog*> open = QnlModelessDialogs();
+        return std::find(open.begin(), open.end(), window) != open.end();
+    }
+
+    // What the document holds and its undo step, to tell that nothing acted.
+    std::string DocumentState()
+    {
+        std::string state;
+        for (CQNLObject* o : Objects())
+            state += StrFormat("%p %s %d %d;", static_cast<void*>(o), o->GetName().c_str(), o->GetType(), o->IsVisible());
+        std::string undo;
+        Doc().m_Undo.GetMenuName(undo);
+        return state + "undo " + undo;
+    }
+
+    // Drives one number field of the open window; false when the window closed under it.
+    bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
+    {
+        const int id = f.id;
+        // Each text and whether the field takes it: a number within the range, never a text.
+        const auto within = [&f](double v) { return v >= f.lo && v <= f.hi; };
+        const std::vector<std::pair<std::string, bool>> typed = {
+            {"-1", within(-1.0)}, {"0", within(0.0)}, {"1e9", within(1e9)}, {"abc", false},
+            {"", false},          {"nan", false},     {Typed(f.lo), true},  {Typed(f.hi), true}};
+        for (const auto& [text, taken] : typed) {
+            SCOPED_TRACE("typed \"" + text + "\"");
+            const std::string refusal = QnlNumberFieldRefusal(f, text);
+            const std::string shown = window.GetDlgItemText(id);
+            HeadlessUI().m_Messages.clear();
+            EXPECT_TRUE(window.UserSetText(id, text));
+            window.UserLeaveEdit(id);
+            if (!StillOpen(&window)) {
+                ADD_FAILURE() << "leaving the field closed the window";
+                return false;
+            }
+            if (taken) {
+                EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
+                                                             << HeadlessUI().m_Messages.front();
+                continue;
+            }
+            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
+            EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
+            // Typed again and a button pressed: the range message, and the button does not act.
+            for (const CQNLControlState& b : window.GetControls()) {
+                if (!PushButton(b))
+                    continue;
+                SCOPED_TRACE("button " + std::to_string(b.tmpl.id) + " \"" + b.tmpl.text + "\"");
+                const std::string state = DocumentState();
+                const std::string kept = window.GetDlgItemText(id);
+                const int button = b.tmpl.id;
+                HeadlessUI().m_Messages.clear();
+                window.UserSetText(id, text);
+                window.UserClick(button);
+                if (!StillOpen(&window)) {
+                    ADD_FAILURE() << "the button closed the window on a refused value";
+                    return false;
+                }
+                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
+                EXPECT_EQ(DocumentState(), state) << "the button did not act";
+                EXPECT_EQ(window.GetDlgItemText(id), kept);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryButton)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    std::set<int> opened;
+    std::vector<std::string> notOpened, undeclared;
+    for (const CToolOpening& row : kToolWindows) {
+        SCOPED_TRACE("command " + std::to_string(row.command));
+        CQNLDialog* window = Open(row);
+        if (!window) {
+            notOpened.push_back(std::to_string(row.command));
+            QnlDestroyModelessDialogs();
+            continue;
+        }
+        const int templateId = window->GetTemplateId();
+        opened.insert(templateId);
+        SCOPED_TRACE("tool window " + std::to_string(templateId) + " \"" + window->GetWindowText() + "\"");
+        std::cout << "[ tool     ] " << row.command << " opens " << templateId << " \"" << window->GetWindowText()
+                  << "\"\n";
+        std::vector<int> ids;
+        for (const CQNLControlState& c : window->GetControls())
+            if (EditableEdit(c))
+                ids.push_back(c.tmpl.id);
+        for (int id : ids) {
+            SCOPED_TRACE("field " + std::to_string(id));
+            if (!QnlFindNumberField(templateId, id, window->GetWindowText())) {
+                undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
+                continue;
+            }
+            // The field as the window holds it now (a range that follows the window's state).
+            const CQNLNumberField* f = window->NumberField(id);
+            ASSERT_NE(f, nullptr);
+            if (!DriveField(*window, *f))
+                break;
+        }
+        QnlDestroyModelessDialogs();
+    }
+    // Every tool-window template with an edit is opened by a row, but for those not yet reached
+    // (each of them must still be unopened).
+    for (int id : kNotYetOpened)
+        EXPECT_EQ(opened.count(id), 0u) << id << " is opened now: take it off the list";
+    for (const CQNLDialogTemplate* t : QnlProgramDialogTemplates()) {
+        if (!(t->style & kDialogToolWindow) || opened.count(t->id) ||
+            std::find(std::begin(kNotYetOpened), std::end(kNotYetOpened), t->id) != std::end(kNotYetOpened))
+            continue;
+        const bool edits = std::any_of(t->controls.begin(), t->controls.end(), [](const CQNLControlTemplate& c) {
+            return c.kind == CQNLControlKind::kEdit && !(c.style & (kStyleReadOnly | kStyleMultiLine));
+        });
+        if (edits)
+            notOpened.push_back(std::to_string(t->id) + " \"" + t->caption + "\"");
+    }
+    std::string names;
+    for (const std::string& n : notOpened)
+        names += "\n  " + n;
+    EXPECT_TRUE(notOpened.empty()) << "tool windows not opened:" << names;
+    names.clear();
+    for (const std::string& n : undeclared)
+        names += "\n  " + n;
+    EXPECT_TRUE(undeclared.empty()) << "edits of tool windows that are no number fields:" << names;
+}
