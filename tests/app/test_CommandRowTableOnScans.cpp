@@ -502,17 +502,6 @@ int KeepBox(const CQNLDialog& dialog)
 
 class CommandRowTableOnScans : public MeshCommandFixture, public ::testing::WithParamInterface<ScanRun> {
 protected:
-    // A point list of every step-th vertex of the mesh.
-    CObjPtCloud* AddVertices(const CObjTriMesh& mesh, const char* name, size_t step)
-    {
-        auto* cloud = new CObjPtCloud;
-        for (size_t i = 0; i < mesh.m_Points.size(); i += step)
-            cloud->m_Points.push_back(mesh.m_Points[i]);
-        cloud->SetName(name);
-        cloud->CalcBoundingBox();
-        Doc().AddObject(nullptr, cloud, 0);
-        return cloud;
-    }
     // The triangles of the mesh whose corners lie within radius of its middle vertex, as a mesh
     // of their own.
     CObjTriMesh* AddPiece(const CObjTriMesh& mesh, const char* name, float radius)

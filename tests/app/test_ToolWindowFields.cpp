@@ -1,13 +1,9 @@
-// Tool windows are held to the rules of dialogs. Each tool window is opened the way the user
-// opens it: its command on a real scan through the dispatcher, the parameter dialogs before it
-// answered with OK, each later selection taking the first object offered. Every editable edit of
-// the open window must be a declared number field (resources/NumberFields*.cpp); each is typed
-// into with "-1", "0", "1e9", "abc", "", "nan" and its range's two ends and left. What the field
-// refuses gets the range message and the field shows its value again; what it takes (its ends
-// among them) passes without a message. Each refused text is then typed again and each of the
-// window's push buttons pressed (Cancel aside): the range message shows and nothing happens (the
-// document, its undo list and the window stay as they were). The tool-window templates with an
-// edit that no row opens are named.
+// Tool windows are held to the rules of dialogs (tests/support/ToolWindowFields.h drives them).
+// Each tool window is opened the way the user opens it: its command on a real scan through the
+// dispatcher, the parameter dialogs before it answered with OK, each later selection taking the
+// first object offered; then every edit is typed into with the hostile values and the field's
+// ends, left, and every push button pressed on each refused value. The tool-window templates
+// with an edit that no row opens are named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +21,7 @@
 #include "platform/StrFormat.h"
 #include "scanmodules/velt/VeltOptions.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/ToolWindowFields.h"
 
 namespace {
 
@@ -33,11 +30,14 @@ namespace {
 // scan with the Velt options naming the scan's file as the reference model.
 enum class EStart { kOffered, kPointList, kIndexedCloud, kIndexedCloudAndCylinder, kEvaluation };
 
-// The command that opens a tool window, the scan it opens on and what it starts on.
+// The command that opens a tool window, the scan it opens on and what it starts on; confirm:
+// the window the command opens is confirmed with OK, and the tool window that OK opens is the
+// one driven.
 struct CToolOpening {
     int command;
     const char* scan = "upper_gap_16k.ply";
     EStart start = EStart::kOffered;
+    bool confirm = false;
 };
 
 // Every tool window with edits, by the command that opens it.
@@ -65,6 +65,9 @@ const CToolOpening kToolWindows[] = {
     {32963, "upper_gap_16k.ply", EStart::kIndexedCloudAndCylinder}, // Detect Cylinder Using Nominal Cylinder (286)
     {32971, "upper_gap_16k.ply", EStart::kIndexedCloud}, // Detect Sharp Edges (281)
     {33119}, // 3D modelling's parameters (346)
+    {33119, "upper_gap_16k.ply", EStart::kOffered, true}, // 3D modelling (347)
+    {33118, "upper_gap_16k.ply", EStart::kOffered, true}, // 2D modelling (348)
+    {33127, "upper_16k_b.ply"}, // the stump viewer (349)
 };
 
 // Tool windows with edits that no row opens yet: the casting construction and preparation
@@ -72,29 +75,15 @@ const CToolOpening kToolWindows[] = {
 // opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
-    // casting
-    492, 503, 502, 645, 601, 112, 498, 495, 497, 499, 504, 496, 505, 506, 643, 500, 264, 596, 546, 602,
+    // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
+    // Occlusal Rest (498), Upper Base (496), Retention Offset (505) and Marking Colors (645) are
+    // opened and driven on the scans by tests/casting/test_CastingToolWindowFields.cpp
+    497, 499, 112, 498, 496, 505, 645,
+    // casting, not yet driven on a scan
+    492, 503, 502, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
     // framework
-    347, 348, 339, 349,
+    339,
 };
-
-bool EditableEdit(const CQNLControlState& c)
-{
-    return c.tmpl.kind == CQNLControlKind::kEdit && !(c.tmpl.style & (kStyleReadOnly | kStyleMultiLine)) &&
-           c.enabled && c.visible;
-}
-
-bool PushButton(const CQNLControlState& c)
-{
-    return (c.tmpl.kind == CQNLControlKind::kPushButton || c.tmpl.kind == CQNLControlKind::kIconButton) &&
-           c.tmpl.id != IDCANCEL && c.enabled && c.visible;
-}
-
-// A bound as the user types it.
-std::string Typed(double v)
-{
-    return StrFormat("%.15g", v);
-}
 
 class ToolWindowFields : public MeshCommandFixture {
 protected:
@@ -148,16 +137,21 @@ protected:
             }
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessUI().m_Messages.clear();
+        CQNLDialog* window = NewToolWindow(before);
+        if (window && row.confirm) {
+            window->UserClick(IDOK);
+            window = NewToolWindow(before);
+        }
+        return window;
+    }
+
+    // The tool window opened since before, or null.
+    static CQNLDialog* NewToolWindow(const std::vector<CQNLDialog*>& before)
+    {
         for (CQNLDialog* d : QnlModelessDialogs())
             if (std::find(before.begin(), before.end(), d) == before.end() && (d->GetTemplate().style & kDialogToolWindow))
                 return d;
         return nullptr;
-    }
-
-    bool StillOpen(const CQNLDialog* window) const
-    {
-        const std::vector<CQNLDialog*> open = QnlModelessDialogs();
-        return std::find(open.begin(), open.end(), window) != open.end();
     }
 
     // What the document holds and its undo step, to tell that nothing acted.
@@ -171,55 +165,6 @@ protected:
         return state + "undo " + undo;
     }
 
-    // Drives one number field of the open window; false when the window closed under it.
-    bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
-    {
-        const int id = f.id;
-        // Each text and whether the field takes it: a number within the range, never a text.
-        const auto within = [&f](double v) { return v >= f.lo && v <= f.hi; };
-        const std::vector<std::pair<std::string, bool>> typed = {
-            {"-1", within(-1.0)}, {"0", within(0.0)}, {"1e9", within(1e9)}, {"abc", false},
-            {"", false},          {"nan", false},     {Typed(f.lo), true},  {Typed(f.hi), true}};
-        for (const auto& [text, taken] : typed) {
-            SCOPED_TRACE("typed \"" + text + "\"");
-            const std::string refusal = QnlNumberFieldRefusal(f, text);
-            const std::string shown = window.GetDlgItemText(id);
-            HeadlessUI().m_Messages.clear();
-            EXPECT_TRUE(window.UserSetText(id, text));
-            window.UserLeaveEdit(id);
-            if (!StillOpen(&window)) {
-                ADD_FAILURE() << "leaving the field closed the window";
-                return false;
-            }
-            if (taken) {
-                EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
-                                                             << HeadlessUI().m_Messages.front();
-                continue;
-            }
-            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
-            EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
-            // Typed again and a button pressed: the range message, and the button does not act.
-            for (const CQNLControlState& b : window.GetControls()) {
-                if (!PushButton(b))
-                    continue;
-                SCOPED_TRACE("button " + std::to_string(b.tmpl.id) + " \"" + b.tmpl.text + "\"");
-                const std::string state = DocumentState();
-                const std::string kept = window.GetDlgItemText(id);
-                const int button = b.tmpl.id;
-                HeadlessUI().m_Messages.clear();
-                window.UserSetText(id, text);
-                window.UserClick(button);
-                if (!StillOpen(&window)) {
-                    ADD_FAILURE() << "the button closed the window on a refused value";
-                    return false;
-                }
-                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{refusal});
-                EXPECT_EQ(DocumentState(), state) << "the button did not act";
-                EXPECT_EQ(window.GetDlgItemText(id), kept);
-            }
-        }
-        return true;
-    }
 };
 
 } // namespace
@@ -229,6 +174,7 @@ TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryB
     QNL_REQUIRE_SHARED_DATA();
     std::set<int> opened;
     std::vector<std::string> notOpened, undeclared;
+    CToolWindowFieldDriver driver([this] { return DocumentState(); });
     for (const CToolOpening& row : kToolWindows) {
         SCOPED_TRACE("command " + std::to_string(row.command));
         CQNLDialog* window = Open(row);
@@ -242,22 +188,7 @@ TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryB
         SCOPED_TRACE("tool window " + std::to_string(templateId) + " \"" + window->GetWindowText() + "\"");
         std::cout << "[ tool     ] " << row.command << " opens " << templateId << " \"" << window->GetWindowText()
                   << "\"\n";
-        std::vector<int> ids;
-        for (const CQNLControlState& c : window->GetControls())
-            if (EditableEdit(c))
-                ids.push_back(c.tmpl.id);
-        for (int id : ids) {
-            SCOPED_TRACE("field " + std::to_string(id));
-            if (!QnlFindNumberField(templateId, id, window->GetWindowText())) {
-                undeclared.push_back(std::to_string(templateId) + " field " + std::to_string(id));
-                continue;
-            }
-            // The field as the window holds it now (a range that follows the window's state).
-            const CQNLNumberField* f = window->NumberField(id);
-            ASSERT_NE(f, nullptr);
-            if (!DriveField(*window, *f))
-                break;
-        }
+        driver.DriveWindow(*window, undeclared);
         QnlDestroyModelessDialogs();
     }
     // Every tool-window template with an edit is opened by a row, but for those not yet reached

@@ -3,8 +3,9 @@
 // needs (a border drawn, an element, the working model), first with a first start's settings and
 // then with a settings file that holds every stored value its field edits at the lowest and at
 // the highest end of that field's range. Each enabled, visible number field must take the text
-// it shows, and OK must not answer with a range message. The framework dialogs are walked by
-// their command rows (tests/app/test_ParameterDialogDefaults.cpp).
+// it shows, each edit whose range follows the dialog must take it when left, and OK must not
+// answer with a range message. The framework dialogs and the telescopic crown wizard are walked
+// by their command rows (tests/app/test_FieldBoundRuns.cpp, DialogEndsWalk).
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
-#include "app/program/QnlStoredNumber.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
@@ -21,11 +21,12 @@
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "platform/CQNLNumberFields.h"
-#include "platform/CQNLProfile.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
+#include "resources/MeshModellingIds.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/casting/AreaElementSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/PaintedMarkings.h"
@@ -35,8 +36,6 @@
 #include "tools/intraoral/CIOAddPosErrorDlg.h"
 
 namespace {
-
-const char kCastConst[] = "CASTCONST";
 
 class DialogTemplateWalk : public AreaElementSession {
 protected:
@@ -64,6 +63,9 @@ protected:
         // OK is pressed on the tool window the opener leaves open (false: Upper Base, whose OK
         // builds the base, 20 to 40 s on this scan; its fields are checked as OK checks them).
         bool confirm = true;
+        // The buttons that switch the window's mode (the operations of Finalize Casting), each
+        // clicked and the fields checked again, before OK.
+        std::vector<int> modes = {};
     };
 
     // The settings a dialog opens with: a first start's (no stored value), or every stored value
@@ -71,20 +73,8 @@ protected:
     enum class EProfile { kFirstStart, kLowest, kHighest };
     void UseProfile(EProfile profile)
     {
-        CQNLProfile& p = QnlProfile();
-        p.DeleteProfileEntry(kCastConst, "");
-        if (profile != EProfile::kFirstStart)
-            for (const CQNLStoredSetting& s : QnlConstructionDefaultSettings()) {
-                const CQNLNumberField* f = QnlFindNumberField(s.field.templateId, s.field.controlId);
-                if (!f)
-                    continue;
-                const double v = FieldEnd(*f, profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest);
-                if (s.integer)
-                    p.WriteProfileInt(s.section, s.key, static_cast<int>(v));
-                else
-                    p.WriteProfileString(s.section, s.key, StrFormat("%f", v));
-            }
-        App().LoadConstructionDefaults();
+        PutConstructionDefaults(App(), profile == EProfile::kFirstStart ? std::nullopt
+                                       : std::optional(profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest));
     }
 
     // Each enabled, visible number field's refusal of the text it shows; then OK, and any range
@@ -111,6 +101,11 @@ protected:
             if (!window || window == checked)
                 break;
             checked = window;
+            for (int mode : opener.modes)
+                if (window->IsDlgItemEnabled(mode)) {
+                    window->UserClick(mode);
+                    CheckAndConfirm(where + ", mode " + std::to_string(mode), *window, false);
+                }
             CheckAndConfirm(where, *window, opener.confirm);
         }
         HeadlessDialogs().m_ModalScript.clear();
@@ -175,6 +170,20 @@ protected:
         direction->SetName("InsertionDir");
     }
 
+    // The mesh-modelling tool on an element of the casting, walked in each of its operations
+    // (its OK checks no field, each is checked as it is left; OK finishes the casting, several
+    // seconds a run, so it is not pressed).
+    COpener MeshModelling(const char* name, unsigned command)
+    {
+        return {name,
+                [this, command] {
+                    AddPlate(0.5f, 0.62f, "Upper Base");
+                    Doc().OnCommand(command);
+                },
+                false,
+                {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}};
+    }
+
     std::vector<COpener> Openers()
     {
         return {
@@ -221,6 +230,8 @@ protected:
                  improve->UserClick(1630);
                  improve->OnClose();
              }},
+            MeshModelling("Finalize Casting", 33648),
+            MeshModelling("Edit Contact Points", 33691),
             {"Coping Options", [this] { App().OnCommand(33356); }},
             {"Velt Options", [this] { App().OnCommand(33170); }},
             {"Plenk Options", [this] { App().OnCommand(33214); }},
@@ -259,6 +270,7 @@ TEST_F(DialogTemplateWalk, EveryCastingDialogTakesWhatItOpensWithAtItsFieldsEnds
     std::set<int> withFields;
     for (const CQNLNumberField& f : QnlCastingNumberFields())
         withFields.insert(f.templateId);
+    withFields.insert(IDD_MESH_MODELLING);
     std::string unopened;
     for (int id : withFields)
         if (!m_Opened.count(id))

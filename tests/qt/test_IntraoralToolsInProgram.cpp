@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 
@@ -151,6 +152,44 @@ TEST(IntraoralToolsInProgram, ArchCurveTakesTheTypedLineLengthAndOkAddsTheJawCur
     ASSERT_TRUE(run.Choose("Undo Create IO Curve", "&Edit"));
     QApplication::processEvents();
     EXPECT_TRUE(InGroup(run, "Created").empty());
+}
+
+// A click on OK while the line length holds text that is no number: the user reads the range,
+// the edit shows the length in force again, and OK adds no curve; the tool stays open.
+TEST(IntraoralToolsInProgram, ArchCurveRefusesTypedTextOnOkAndAddsNothing)
+{
+    const std::string file = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "shared scan folder absent: " << file;
+    UseFreshSettings("qt-arch-curve-refused");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    ASSERT_NE(OpenScanMesh(run, file, "upper_gap_16k"), nullptr);
+    ASSERT_TRUE(SendFrameCommand(33460));
+    auto* tool = ActiveTool<CIOCreateCrvDlg>(run);
+    ASSERT_NE(tool, nullptr);
+    auto* edit = ControlOf<QLineEdit>(*tool, IDC_IOCRV_LINE_LENGTH);
+    ASSERT_NE(edit, nullptr);
+    const QString shown = edit->text();
+    for (const char* typed : {"abc", "nan", "-1"}) {
+        SCOPED_TRACE(typed);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        std::string message;
+        WhenModalShown([&message](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            message = box->text().toStdString();
+            box->accept();
+        });
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(message, "Please enter a number between 0 and 1000.");
+        EXPECT_EQ(ActiveTool<CIOCreateCrvDlg>(run), tool) << "the tool stays open";
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_TRUE(InGroup(run, "Created").empty()) << "OK added no curve";
+    }
 }
 
 TEST(IntraoralToolsInProgram, FeaturePointsAndAPositioningErrorThroughTheirDialogs)
