@@ -76,11 +76,14 @@ const CToolOpening kToolWindows[] = {
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
     // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
-    // Occlusal Rest (498), Upper Base (496), Retention Offset (505) and Marking Colors (645) are
-    // opened and driven on the scans by tests/casting/test_CastingToolWindowFields.cpp
-    497, 499, 112, 498, 496, 505, 645,
+    // Occlusal Rest (498), Upper Base (496), Retention Offset (505), the lower jaw's retention
+    // area (506), Marking Colors (645), Stabilizer (504), Library Tooth (500), Import Geometry
+    // (643), Retention Beads (601) and Finalize Casting (495) are opened and driven on the scans
+    // by tests/casting/test_CastingToolWindowFields.cpp; Block Out Manual (502) and Expose
+    // Undercuts (503) by tests/casting/preparation/test_BlockOutBrushFields.cpp
+    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503,
     // casting, not yet driven on a scan
-    492, 503, 502, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
+    492, 264, 596, 546, 602,
     // framework
     339,
 };
