@@ -84,10 +84,11 @@ const int kNotYetOpened[] = {
     // area (506), Marking Colors (645), Stabilizer (504), Library Tooth (500), Import Geometry
     // (643), Retention Beads (601) and Finalize Casting (495) are opened and driven on the scans
     // by tests/casting/test_CastingToolWindowFields.cpp; Block Out Manual (502) and Expose
-    // Undercuts (503) by tests/casting/preparation/test_BlockOutBrushFields.cpp
-    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503,
+    // Undercuts (503) by tests/casting/preparation/test_BlockOutBrushFields.cpp; Connector
+    // (Crowns) (602) by tests/casting/test_ConnectorDialog.cpp
+    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503, 602,
     // casting, not yet driven on a scan
-    492, 264, 596, 546, 602,
+    264, 596, 546,
     // Create Order (492): its edits hold texts (the job id, the patient, the names, the date),
     // none of them a number to drive
     492,
