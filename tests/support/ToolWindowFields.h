@@ -109,6 +109,19 @@ public:
         return std::find(open.begin(), open.end(), window) != open.end();
     }
 
+    // The text typed into the window's edit and the edit left, the messages cleared before;
+    // false (a failure) when the window closed.
+    static bool TypeAndLeave(CQNLDialog& window, int id, const std::string& text)
+    {
+        HeadlessUI().m_Messages.clear();
+        EXPECT_TRUE(window.UserSetText(id, text));
+        window.UserLeaveEdit(id);
+        if (StillOpen(&window))
+            return true;
+        ADD_FAILURE() << "leaving the field closed the window";
+        return false;
+    }
+
     // A text that is no number typed into the window's edit and left, then typed again and each
     // push button pressed: one message naming the range each time, the edit showing what it
     // showed, nothing done. False when the window closed under it.
@@ -126,13 +139,8 @@ public:
             }
             EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
         };
-        HeadlessUI().m_Messages.clear();
-        EXPECT_TRUE(window.UserSetText(id, text));
-        window.UserLeaveEdit(id);
-        if (!StillOpen(&window)) {
-            ADD_FAILURE() << "leaving the field closed the window";
+        if (!TypeAndLeave(window, id, text))
             return false;
-        }
         expectRefused();
         for (const CQNLControlState& b : window.GetControls()) {
             if (!PushButton(b))
@@ -169,13 +177,8 @@ public:
                 continue;
             }
             SCOPED_TRACE("typed \"" + text + "\"");
-            HeadlessUI().m_Messages.clear();
-            EXPECT_TRUE(window.UserSetText(id, text));
-            window.UserLeaveEdit(id);
-            if (!StillOpen(&window)) {
-                ADD_FAILURE() << "leaving the field closed the window";
+            if (!TypeAndLeave(window, id, text))
                 return false;
-            }
             EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
                                                          << HeadlessUI().m_Messages.front();
         }
