@@ -363,27 +363,21 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
     detection.m_pModel = &scan;
     detection.m_Settings.storeDimensions = 0;
     int refused = 0;
-    for (int i = 0; i < 8; ++i)
-        for (const bool alongX : {true, false}) {
-            const auto [x, y] = BoxPlace(scan, 0.15f + 0.1f * static_cast<float>(i), 0.15f);
-            CObjPtCloud line = alongX ? LineOnScan(scan, x - 5, y, x + 5, y) : LineOnScan(scan, x, y - 5, x, y + 5);
-            if (line.GetNumPoints() < 30)
-                continue; // off the scan
-            SCOPED_TRACE(testing::Message() << "line " << i << (alongX ? " along x" : " along y"));
-            CObjTriMesh element;
-            std::string why;
-            if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-                const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-                EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                             << checks.multiNeighbourEdges << ", intersections "
-                                             << checks.selfIntersections;
-            } else if (why.find("not sound") != std::string::npos) {
-                ++refused;
-                EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
-                EXPECT_NE(why.find("crossing triangles"), std::string::npos) << why;
-                EXPECT_NE(why.find("draw the line again"), std::string::npos) << why;
-            }
+    for (auto& [name, line] : FrontRowLines(scan)) {
+        SCOPED_TRACE(name);
+        CObjTriMesh element;
+        std::string why;
+        if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+            const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
+                                         << checks.multiNeighbourEdges << ", intersections " << checks.selfIntersections;
+        } else if (why.find("not sound") != std::string::npos) {
+            ++refused;
+            EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
+            EXPECT_NE(why.find("crossing triangles"), std::string::npos) << why;
+            EXPECT_NE(why.find("draw the line again"), std::string::npos) << why;
         }
+    }
     EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
 }
 

@@ -155,44 +155,38 @@ TEST_F(FinishLineDialog, OkRefusesABarThatIsNotSoundAndKeepsTheDocument)
     App().m_nPeekDefaults = 0;
     const CMonitorLogCapture log;
     int refused = 0;
-    for (int i = 0; i < 8; ++i)
-        for (const bool alongX : {true, false}) {
-            const auto [x, y] = BoxPlace(*model, 0.15f + 0.1f * static_cast<float>(i), 0.15f);
-            const CObjPtCloud line =
-                alongX ? LineOnScan(*model, x - 5, y, x + 5, y) : LineOnScan(*model, x, y - 5, x, y + 5);
-            if (line.GetNumPoints() < 30)
-                continue; // off the scan
-            SCOPED_TRACE(testing::Message() << "line " << i << (alongX ? " along x" : " along y"));
-            CCastFinishingEdgeDlg* dlg = OpenFinishLine(Doc());
-            ASSERT_NE(dlg, nullptr);
-            DefineContour(*dlg, line);
-            CObjTriMesh* element = dlg->m_pElement;
-            ASSERT_NE(element, nullptr);
-            const int triangles = element->GetNumTriangles();
-            HeadlessUI().m_Messages.clear();
-            dlg->UserClick(IDOK);
-            if (HeadlessUI().m_Messages.empty()) {
-                ASSERT_EQ(QnlActiveElement(), nullptr);
-                const CCastMeshCheckResult checks = CheckCastingMesh(element);
-                EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                             << checks.multiNeighbourEdges << ", intersections "
-                                             << checks.selfIntersections;
-                Doc().m_Objects.DeleteById(element->GetId());
-                continue;
-            }
-            const std::string& message = HeadlessUI().m_Messages.back();
-            ASSERT_EQ(QnlActiveElement(), dlg) << message;
-            if (message.find("not sound") != std::string::npos) {
-                ++refused;
-                EXPECT_NE(message.find("Finish Line"), std::string::npos) << message;
-                EXPECT_NE(message.find("draw the line again"), std::string::npos) << message;
-                EXPECT_TRUE(log.Has("not sound")) << "the log says so";
-                EXPECT_EQ(element->GetGroupName(), "CastConstIP") << "the preview is not put in as built";
-                EXPECT_EQ(element->GetNumTriangles(), triangles) << "the preview is as it was";
-            }
-            dlg->UserClick(IDCANCEL);
-            EXPECT_TRUE(Group("CastConstIP").empty());
-            EXPECT_TRUE(Group("CastConst").empty());
+    for (const auto& [name, line] : FrontRowLines(*model)) {
+        SCOPED_TRACE(name);
+        CCastFinishingEdgeDlg* dlg = OpenFinishLine(Doc());
+        ASSERT_NE(dlg, nullptr);
+        DefineContour(*dlg, line);
+        CObjTriMesh* element = dlg->m_pElement;
+        ASSERT_NE(element, nullptr);
+        const int triangles = element->GetNumTriangles();
+        HeadlessUI().m_Messages.clear();
+        dlg->UserClick(IDOK);
+        if (HeadlessUI().m_Messages.empty()) {
+            ASSERT_EQ(QnlActiveElement(), nullptr);
+            const CCastMeshCheckResult checks = CheckCastingMesh(element);
+            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
+                                         << checks.multiNeighbourEdges << ", intersections "
+                                         << checks.selfIntersections;
+            Doc().m_Objects.DeleteById(element->GetId());
+            continue;
         }
+        const std::string& message = HeadlessUI().m_Messages.back();
+        ASSERT_EQ(QnlActiveElement(), dlg) << message;
+        if (message.find("not sound") != std::string::npos) {
+            ++refused;
+            EXPECT_NE(message.find("Finish Line"), std::string::npos) << message;
+            EXPECT_NE(message.find("draw the line again"), std::string::npos) << message;
+            EXPECT_TRUE(log.Has("not sound")) << "the log says so";
+            EXPECT_EQ(element->GetGroupName(), "CastConstIP") << "the preview is not put in as built";
+            EXPECT_EQ(element->GetNumTriangles(), triangles) << "the preview is as it was";
+        }
+        dlg->UserClick(IDCANCEL);
+        EXPECT_TRUE(Group("CastConstIP").empty());
+        EXPECT_TRUE(Group("CastConst").empty());
+    }
     EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
 }
