@@ -6,7 +6,7 @@
 // it shows, each edit whose range follows the dialog must take it when left, and OK must not
 // answer with a range message. The framework dialogs and the telescopic crown wizard are walked
 // by their command rows (tests/app/test_FieldBoundRuns.cpp, DialogEndsWalk).
-#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -27,7 +27,7 @@
 #include "resources/MeshModellingIds.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/app/StoredSettingsAtEnds.h"
-#include "tests/casting/AreaElementSession.h"
+#include "tests/casting/CastingElementSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/support/OpeningValueRefusals.h"
@@ -37,25 +37,8 @@
 
 namespace {
 
-class DialogTemplateWalk : public AreaElementSession {
+class DialogTemplateWalk : public CastingElementSession {
 protected:
-    // The program's folder holds a library archive with one tooth, as Library Tooth needs.
-    void SetUp() override
-    {
-        AreaElementSession::SetUp();
-        m_Folder = TestTempDir("dialog-template-walk");
-        SetQnlProgramFolder(m_Folder);
-        CObjTriMesh tooth;
-        MakeLibraryTooth(tooth, 3.5f, 3.0f, 4.5f);
-        ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword,
-                                        {{"A6-T2S-11-V01.lit", LitRecord(tooth)}}));
-    }
-    void TearDown() override
-    {
-        SetQnlProgramFolder({});
-        AreaElementSession::TearDown();
-    }
-
     // How the user opens a dialog: the steps after the scans are loaded.
     struct COpener {
         const char* name;
@@ -124,64 +107,15 @@ protected:
         ASSERT_TRUE(LoadScans());
     }
 
-    // A plate of the model about its box's fraction (fx, fy) as an element of the casting.
-    CObjTriMesh* AddPlate(float fx, float fy, const char* name)
-    {
-        const CQNLPt& p = NearestPoint(fx, fy);
-        const float centre[3] = {p.x, p.y, p.z};
-        auto* plate = new CObjTriMesh;
-        EXPECT_EQ(MakeScanElement(*m_pModel, centre, centre, 3.0f, 0.8f, 0.2f, *plate), 0);
-        Doc().AddObject(nullptr, plate, 0);
-        plate->SetName(name);
-        plate->SetGroupName("CastConst");
-        return plate;
-    }
-    // The model's vertex nearest to its box's fraction (fx, fy) seen along z.
-    const CQNLPt& NearestPoint(float fx, float fy)
-    {
-        const auto [x, y] = BoxPlace(*m_pModel, fx, fy);
-        const CQNLPt* nearest = &m_pModel->m_Points.front();
-        for (const CQNLPt& p : m_pModel->m_Points)
-            if (std::hypot(p.x - x, p.y - y) < std::hypot(nearest->x - x, nearest->y - y))
-                nearest = &p;
-        return *nearest;
-    }
-    // A loop on the model about the plate's place, as the curve definition hands it over.
-    CObjPtCloud* AddBorder(float fx, float fy, const char* name)
-    {
-        const CQNLPt& p = NearestPoint(fx, fy);
-        auto* line = new CObjPtCloud(ArcOnModel(p.x, p.y, 1.0f, 360.0f));
-        Doc().AddObject(nullptr, line, 0);
-        line->SetName(name);
-        return line;
-    }
-    // A small working model with its insertion direction, as Insertion Direction leaves them.
-    void AddWorkModel()
-    {
-        auto* work = new CObjTriMesh;
-        MakeSheet(*work, 12, 12, 0.5f);
-        Doc().AddObject(nullptr, work, 0);
-        work->SetName("WorkModel");
-        auto* direction = new CObjPtCloud;
-        CQNLPt d;
-        d.nz = 1.0f;
-        direction->AddPoint(d);
-        Doc().AddObject(nullptr, direction, 0);
-        direction->SetName("InsertionDir");
-    }
-
     // The mesh-modelling tool on an element of the casting, walked in each of its operations
     // (its OK checks no field, each is checked as it is left; OK finishes the casting, several
     // seconds a run, so it is not pressed).
     COpener MeshModelling(const char* name, unsigned command)
     {
         return {name,
-                [this, command] {
-                    AddPlate(0.5f, 0.62f, "Upper Base");
-                    Doc().OnCommand(command);
-                },
+                [this, command] { OpenMeshModelling(command); },
                 false,
-                {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL}};
+                {std::begin(kMeshModellingModes), std::end(kMeshModellingModes)}};
     }
 
     std::vector<COpener> Openers()
@@ -247,7 +181,6 @@ protected:
         };
     }
 
-    std::filesystem::path m_Folder;
     std::set<int> m_Opened;
     std::set<std::string> m_Refused;
     int m_nFields = 0;

@@ -7,7 +7,9 @@
 // without a message. Each refused text is then typed again and each of the window's push
 // buttons pressed (Cancel aside): the range message shows and nothing happens (the document,
 // its undo list and the window stay as they were). An edit on the program's list of edits whose
-// range follows the window (QnlFindOtherEdit) refuses text the same way. A window's advanced
+// range follows the window (QnlFindOtherEdit) refuses text the same way, and a number far outside
+// its range it either refuses with the range message or takes at the range's nearest end, shows
+// and names in the status bar. A window's advanced
 // part ("More >>") is unfolded first.
 
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ public:
                     continue;
                 }
                 std::cout << "[ tool     ] " << templateId << " field " << id << ": its range follows the window\n";
-                bool open = true;
+                bool open = FollowOutside(window, id, "1e9") && FollowOutside(window, id, "-1e9");
                 for (const char* text : {"abc", "", "nan"})
                     open = open && RefuseText(window, id, text, {});
                 if (!open)
@@ -157,6 +159,30 @@ public:
             }
             expectRefused();
             EXPECT_EQ(m_DocumentState(), state) << "the button did not act";
+        }
+        return true;
+    }
+
+    // A number far outside typed into an edit whose range follows the window and left: either
+    // taken at the nearest end of the range (no message, the field shows the value taken, the
+    // status bar names what was typed and what was taken) or refused with one message naming
+    // the range (the field keeps its value). False when the window closed under it.
+    static bool FollowOutside(CQNLDialog& window, int id, const std::string& text)
+    {
+        SCOPED_TRACE("typed \"" + text + "\"");
+        const std::string shown = window.GetDlgItemText(id);
+        HeadlessUI().m_StatusText[0].clear();
+        if (!TypeAndLeave(window, id, text))
+            return false;
+        const std::string now = window.GetDlgItemText(id), status = HeadlessUI().m_StatusText[0];
+        if (!HeadlessUI().m_Messages.empty()) {
+            EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            EXPECT_NE(HeadlessUI().m_Messages.front().find("between"), std::string::npos) << HeadlessUI().m_Messages.front();
+            EXPECT_EQ(now, shown) << "a refused number leaves the field's value";
+        } else {
+            EXPECT_NE(now, text) << "a number outside the range is taken at its end";
+            EXPECT_NE(status.find(text + " is outside"), std::string::npos) << "the status bar says so: " << status;
+            EXPECT_NE(status.find(now + " was taken"), std::string::npos) << "the status bar says so: " << status;
         }
         return true;
     }
