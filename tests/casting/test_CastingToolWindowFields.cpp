@@ -12,7 +12,6 @@
 
 #include "platform/QnlModelessDialogs.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "platform/StrFormat.h"
 #include "casting/commands/common/CCastOKBaseDlg.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
 #include "casting/commands/crowns/CCastLibraryPartDlg.h"
@@ -20,29 +19,19 @@
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "tests/casting/CastingElementSession.h"
+#include "tests/support/DocumentObjectsState.h"
 #include "tests/support/ToolWindowFields.h"
 
 namespace {
 
-class CastingToolWindowFields : public CastingElementSession {
-protected:
-    std::string DocumentState()
-    {
-        std::string state;
-        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-            state += StrFormat("%p %s %d;", static_cast<void*>(o), o->GetName().c_str(), o->GetType());
-        std::string undo;
-        Doc().m_Undo.GetMenuName(undo);
-        return state + "undo " + undo;
-    }
-};
+class CastingToolWindowFields : public CastingElementSession {};
 
 } // namespace
 
 TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldRefuses)
 {
     QNL_REQUIRE_SCANS();
-    CToolWindowFieldDriver driver([this] { return DocumentState(); });
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
     std::vector<std::string> undeclared;
     // How the user opens each window; then: its OK pressed first where the window driven is the
     // one that OK opens, and the buttons that switch its operation (each switch sets the fields'

@@ -17,9 +17,9 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"
-#include "platform/StrFormat.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
+#include "tests/support/DocumentObjectsState.h"
 #include "tests/support/ToolWindowFields.h"
 
 namespace {
@@ -362,14 +362,7 @@ TEST_F(ConnectorDialog, TheAreaRefusesTextOnLeavingAndOnEveryButton)
     QNL_REQUIRE_CROWNS();
     CCastConnectorDlg* dlg = OpenWithConnector();
     ASSERT_NE(dlg, nullptr);
-    CToolWindowFieldDriver driver([this] {
-        std::string state;
-        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-            state += StrFormat("%p %s;", static_cast<void*>(o), o->GetName().c_str());
-        std::string undo;
-        Doc().m_Undo.GetMenuName(undo);
-        return state + "undo " + undo;
-    });
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
     std::vector<std::string> undeclared;
     EXPECT_EQ(driver.DriveWindow(*dlg, undeclared), 1);
     EXPECT_TRUE(undeclared.empty());
