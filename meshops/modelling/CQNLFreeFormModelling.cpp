@@ -12,7 +12,14 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 
-CQNLFreeFormModelling::~CQNLFreeFormModelling() = default;
+// A tool closed without OK or Cancel (its window destroyed as the program ends) still holds the
+// source it unlinked: it goes back into the document as on Cancel, so that it is neither lost
+// from the document nor leaked.
+CQNLFreeFormModelling::~CQNLFreeFormModelling()
+{
+    if (m_pSourceMesh && QnlDocCalls(m_pDoc))
+        Cancel();
+}
 
 CObjTriMesh* CQNLFreeFormModelling::PrepareModelling(CObjTriMesh* source, const std::vector<CObjTriMesh*>& boundaries,
                                                      float maximumMaterial)

@@ -202,6 +202,22 @@ TEST_F(FreeFormModelling, FinishLeavesOneUndoStepAndCancelKeepsTheSourceAndThePr
     EXPECT_EQ(Doc().m_Objects.FindById(working->GetId()), nullptr);
 }
 
+TEST_F(FreeFormModelling, AToolClosedWithoutOkOrCancelGivesTheSourceBack)
+{
+    CObjTriMesh* source = AddSheet("sheet");
+    const int id = source->GetId();
+    int workingId = -1;
+    {
+        CQNL3DModelling engine;
+        workingId = engine.PrepareModelling(source, {}, 1.0f)->GetId();
+        ASSERT_EQ(Doc().m_Objects.FindById(id), nullptr) << "the source is unlinked while modelling";
+    }
+    EXPECT_EQ(Doc().m_Objects.FindById(id), source);
+    EXPECT_EQ(Doc().m_Objects.FindById(workingId), nullptr);
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "no undo step, yet " << step;
+}
+
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 class ModellingDialogs : public FreeFormModelling {
