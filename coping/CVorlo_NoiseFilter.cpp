@@ -30,8 +30,8 @@ void ShowStep(unsigned char quiet, const std::string& text)
 
 } // namespace
 
-void CVorlo_NoiseFilter::SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations,
-                                     unsigned char quiet)
+int CVorlo_NoiseFilter::SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations,
+                                    unsigned char quiet)
 {
     ShowStep(quiet, "Gridding cloud...");
     *dst = *src;
@@ -94,7 +94,13 @@ void CVorlo_NoiseFilter::SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float r
     const CQNLPt* scanned = src->m_Points.data();
     CQNLPt* current = dst->m_Points.data();
     const int threads = QnlThreads::For(count, 1024);
+    // The passes the user typed move the bar, and ESC is looked for after each.
+    CQNLProgressSteps steps(!quiet);
     for (int k = 0; k < iterations; ++k) {
+        if (k > 0 && steps.Stopped(k, iterations)) {
+            ShowStep(quiet, "Ready");
+            return kQnlStopped;
+        }
         ShowStep(quiet, StrFormat("Iteration %d", k));
 #pragma omp parallel for num_threads(threads) schedule(static)
         for (int i = 0; i < n; ++i) {
@@ -154,6 +160,7 @@ void CVorlo_NoiseFilter::SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float r
     dst->m_fAvgPointDistance = -1.0f;
     dst->DeleteGrid();
     ShowStep(quiet, "Ready");
+    return 0;
 }
 
 void CVorlo_NoiseFilter::SplitIntoClusters(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& clusters, float radius)

@@ -23,8 +23,9 @@ public:
     // neighbourhoods of `radius` (mm) found once on the scanned positions. A point whose plane
     // fit succeeded gets the fitted normal and state 1 and moves only along the line through its
     // scanned position along that normal; the others keep their scanned position and get state
-    // -1. quiet 0 shows the steps in the status bar.
-    void SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, unsigned char quiet);
+    // -1. quiet 0 shows the steps in the status bar and the passes on the bar, and ESC stops
+    // them: kQnlStopped (dst then to be dropped); 0 otherwise.
+    int SmoothCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, unsigned char quiet);
     // Appends one new point list per cluster (points joined by chains of steps no longer than
     // radius) in the order of their first points; every point of the cloud ends with state 0.
     void SplitIntoClusters(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& clusters, float radius);

@@ -152,8 +152,6 @@ public:
     void EndDialog(int result);
     bool IsWindow() const { return m_bHasWindow; }
     bool IsModal() const { return m_bModal; }
-    // Whether a modal dialog's EndDialog ran (its loop ends with the result given).
-    bool HasEnded() const { return m_bEnded; }
     bool IsWindowVisible() const;
     int GetTemplateId() const { return m_Template.id; }
     const CQNLDialogTemplate& GetTemplate() const { return m_Template; }

@@ -69,7 +69,7 @@ int CQNLRegiMatching::BestFit(CQNLObject* target, const std::vector<CQNLObject*>
         averageDistance = SolveAndApply(data, showSamples);
         // With the samples shown the iterations show as progress, and ESC stops the fit with
         // nothing moved. It is looked for after every iteration, also where a thousandth of
-        // the typed count does not move the bar (an iteration over many samples is long).
+        // the typed count does not move the bar (a fit over many samples runs for a minute).
         if (steps.Stopped(i + 1, maxIterations)) {
             m_pMonitor->Log("Registration stopped with ESC\n");
             ShowStatus("Ready");

@@ -26,3 +26,11 @@ enum : int {
 // and of the casting's modelling at its usual resolution, deeper than any casting is thick.
 constexpr double kMeshModellingMinDepth = 0.01;
 constexpr double kMeshModellingMaxDepth = 10.0;
+// The smoothing intensity that edit 1487 holds in the smoothing operation, in percent.
+constexpr double kMeshModellingMinIntensity = 0.0;
+constexpr double kMeshModellingMaxIntensity = 100.0;
+// The brush radius of edit 1565, in mm: one to fifty voxels of the dialog's volume; a radius
+// typed outside is clamped to the nearer end.
+constexpr double kMeshModellingVoxelSize = 0.1187;
+constexpr double kMeshModellingMinRadius = kMeshModellingVoxelSize;
+constexpr double kMeshModellingMaxRadius = 50.0 * kMeshModellingVoxelSize;

@@ -27,6 +27,11 @@ constexpr double kCoordinateMax = 10000.0;
 // start at 500), and a mesh is sampled at random points of its surface, as many as asked for
 // whatever its size (1e8 asked for more than a gigabyte).
 constexpr double kSamplesMax = 100000.0;
+// The inner crown's spacing at a vertex is its zone's spacing plus the additional one, and the
+// offset that builds the crown cuts its rim 1 mm from the stump's: from about 0.9 mm in all the
+// inner crown cannot be built ("Error generating inner crown!"), so each of the two ends at
+// 0.3 mm (0.6 mm in all), far above the cement gap of a telescopic crown (hundredths of a mm).
+constexpr double kSpacingMax = 0.3;
 // The dialogs' own messages: string 300 "Please enter a number between %.3f and %.3f", and
 // the colour plots' resolution.
 constexpr int kNumberBetween = 300;
@@ -208,12 +213,17 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 291 Principal Curvatures: the search radius.
         Factor(291, 1245),
         // 147, 188, 187, 177 spline fits: degrees 1 to 10, control points (0: as the fit
-        // needs); 171 Fit Polyline: points; 149 and 177: tolerance and smoothing.
-        Whole(147, 1017, 1.0, 10.0), Whole(147, 1018, 0.0, 10000.0),
+        // needs); 171 Fit Polyline: points; 149 and 177: tolerance and smoothing. The curve's
+        // least-squares fit grows with the cloud times the square of its control points (1000
+        // of them took 9 s on a scan of 8,000 points, 100 a tenth of a second), and the
+        // polyline's Gauss-Newton steps solve a dense system of three rows a point by three
+        // columns a vertex (100 vertices took 12 s and 60 MB on that scan, 20 under a second):
+        // the curve takes up to 100 control points, the polyline up to 20 vertices.
+        Whole(147, 1017, 1.0, 10.0), Whole(147, 1018, 0.0, 100.0),
         Whole(188, 1017, 1.0, 10.0), Whole(188, 1018, 1.0, 10.0),
         Whole(187, 1017, 1.0, 10.0), Whole(187, 1018, 1.0, 10.0), Whole(187, 1019, 0.0, 10000.0),
         Whole(187, 1020, 0.0, 10000.0),
-        Whole(171, 1017, 0.0, 100000.0),
+        Whole(171, 1017, 0.0, 20.0),
         Range(149, 1017, 0.0, kLengthMax),
         Whole(177, 1017, 1.0, 10.0), Range(177, 1018, 0.0, 1.0),
         // 384 Fit Object: the constraint directions and points, the probe radius (its sign
@@ -320,11 +330,13 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(482, 1619, 0.1, 50.0), Range(482, 1482, 0.1, 50.0), Range(482, 1621, 0.01, 10.0),
         Range(482, 1622, 0.01, 10.0), Range(482, 1383, 0.0, 180.0), Range(482, 1623, 0.0, 1.0),
         Range(482, 1624, 0.0, 1.0), Range(482, 1625, 0.0, 1.0),
-        // 264 Inner Spacing, 546 the telescopic crown wizard: spacings, thicknesses and
-        // reduction depths 0 to 5 mm, the band's angle -30 to 30 degrees; 596 Reduction: the
-        // depths of the complete reduction.
-        Range(264, 1676, 0.0, 5.0), Range(264, 1675, 0.0, 5.0), Range(264, 1674, 0.0, 5.0), Range(264, 1677, 0.0, 5.0),
-        Range(546, 1676, 0.0, 5.0), Range(546, 1675, 0.0, 5.0), Range(546, 1674, 0.0, 5.0), Range(546, 1677, 0.0, 5.0),
+        // 264 Inner Spacing, 546 the telescopic crown wizard: the spacings 0 to kSpacingMax,
+        // thicknesses and reduction depths 0 to 5 mm, the band's angle -30 to 30 degrees; 596
+        // Reduction: the depths of the complete reduction.
+        Range(264, 1676, 0.0, kSpacingMax), Range(264, 1675, 0.0, kSpacingMax), Range(264, 1674, 0.0, kSpacingMax),
+        Range(264, 1677, 0.0, kSpacingMax),
+        Range(546, 1676, 0.0, kSpacingMax), Range(546, 1675, 0.0, kSpacingMax), Range(546, 1674, 0.0, kSpacingMax),
+        Range(546, 1677, 0.0, kSpacingMax),
         Range(546, 1682, 0.0, 5.0), Range(546, 1683, 0.0, 5.0), Range(546, 1702, 0.0, 5.0), Range(546, 1704, 0.0, 5.0),
         Range(546, 1715, -30.0, 30.0), Range(546, 1758, 0.0, 5.0), Range(546, 1762, 0.0, 5.0),
         Range(546, 1765, 0.0, 5.0), Range(546, 1767, 0.0, 5.0), Range(546, 1770, 0.0, 5.0), Range(546, 1773, 0.0, 5.0),

@@ -218,7 +218,7 @@ namespace {
 // dialog) is open it does not start; a command this build cannot run says so before anything is
 // chosen; otherwise the user chooses its objects among those of the row's stage-1 kinds (all
 // unlocked ones when the row names none), titled with the command's name, and the dispatcher
-// runs it.
+// runs it; with none of them in the document the user is told so.
 void SetupTableCommand(CQNLDoc& doc, int id)
 {
     if (doc.m_nToolActive)
@@ -232,8 +232,8 @@ void SetupTableCommand(CQNLDoc& doc, int id)
         doc.ExecutePendingCommand();
         return;
     }
-    doc.SetupCommandByTypes(QnlCommandEntryText(id),
-                            data && !data->stage1Types.empty() ? data->stage1Types : std::vector<int>{-1}, id, -1);
+    doc.AskNextSelection(QnlCommandEntryText(id),
+                         data && !data->stage1Types.empty() ? data->stage1Types : std::vector<int>{-1}, id, 1, 0, nullptr);
 }
 
 } // namespace

@@ -122,9 +122,10 @@ public:
     // the selection dialog of the mode (1 single, others multi) opens with the prompt.
     void StartSelection(std::string prompt, const std::vector<CQNLObject*>& candidates, int command, int stage,
                         int mode);
-    // The dispatcher's request for the next stage: kind 0 or 1 offers the type-list objects not
-    // in the exclusion list, kind 2 the hidden and kind 3 the shown objects; then the common
-    // steps with the kind as selection mode.
+    // The dispatcher's request for a stage: kind 0 or 1 offers the type-list objects not in the
+    // exclusion list, kind 2 the hidden and kind 3 the shown objects; then the common steps with
+    // the kind as selection mode. With nothing to offer the user is told which kind of object
+    // the stage needs and that there is none; the pending command and stage stay.
     void AskNextSelection(std::string prompt, const std::vector<int>& types, int command, int stage, int kind,
                           const std::vector<CQNLObject*>* exclusion);
     // Copies the objects into the vector of the current stage (1, 2 or 3; others: nothing).

@@ -6,6 +6,8 @@
 
 #include "app/dispatch/CQNLSelectionDialogs.h"
 #include "core/model/CQNLObject.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 namespace {
 // Keeps the objects for which keep() holds, in order.
@@ -14,6 +16,62 @@ template <class Keep> void Filter(std::vector<CQNLObject*>& objects, size_t from
     objects.erase(std::remove_if(objects.begin() + static_cast<long>(from), objects.end(),
                                  [&](const CQNLObject* o) { return !keep(o); }),
                   objects.end());
+}
+
+// The object kind of a type code, as the user reads it.
+std::string KindName(int type)
+{
+    switch (type) {
+    case -1:
+        return "unlocked object";
+    case CQNLObject::kPtCloud:
+        return "point list";
+    case CQNLObject::kTriMesh:
+        return "mesh";
+    case CQNLObject::kCylinder:
+        return "cylinder";
+    case CQNLObject::kPlane:
+        return "plane";
+    case CQNLObject::kLine:
+        return "line";
+    case CQNLObject::kSplineCurve:
+        return "spline curve";
+    case CQNLObject::kSphere:
+        return "sphere";
+    case CQNLObject::kCircle:
+        return "circle";
+    case CQNLObject::kEllipse:
+        return "ellipse";
+    case CQNLObject::kBSplineSurface:
+        return "B-spline surface";
+    case CQNLObject::kCone:
+        return "cone";
+    case CQNLObject::kBox:
+        return "box";
+    case CQNLObject::kQuadric:
+        return "quadric";
+    case CQNLObject::kCTImageStack:
+        return "CT image stack";
+    case CQNLObject::kTriangCloud:
+        return "triangulated cloud";
+    case CQNLObject::kPointCloud:
+        return "indexed point cloud";
+    default:
+        return StrFormat("object of type %d", type);
+    }
+}
+
+// What a stage asks for: "a mesh", "a hidden mesh or point list", "a mesh other than the ones
+// chosen before".
+std::string NeedText(const std::vector<int>& types, int kind, bool excluding)
+{
+    std::string kinds = kind == 2 ? "hidden " : kind == 3 ? "shown " : "";
+    for (size_t i = 0; i < types.size(); ++i)
+        kinds += (i == 0 ? "" : " or ") + KindName(types[i]);
+    if (types.empty())
+        kinds += "object";
+    const bool vowel = std::string("aeiou").find(kinds.front()) != std::string::npos;
+    return (vowel ? "an " : "a ") + kinds + (excluding ? " other than the ones chosen before" : "");
 }
 } // namespace
 
@@ -98,6 +156,16 @@ void CQNLDoc::AskNextSelection(std::string prompt, const std::vector<int>& types
         CollectCandidatesByVisibility(types, candidates, kind == 3 ? 1 : 0);
     else
         CollectCandidatesExcluding(types, candidates, exclusion);
+    // A stage with nothing to offer ends the command: the user learns what it needed, and the
+    // pending command and stage stay as they were.
+    if (candidates.empty()) {
+        const bool excluding = (kind == 0 || kind == 1) && exclusion && !exclusion->empty();
+        AfxMessageBox(StrFormat("Nothing to choose for \"%s\": the command needs %s and the document holds none, "
+                                "so it cannot %s",
+                                prompt.c_str(), NeedText(types, kind, excluding).c_str(), stage <= 1 ? "start" : "go on"),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     StartSelection(std::move(prompt), candidates, command, stage, kind);
 }
 

@@ -62,12 +62,14 @@ const CDimensionKey kDimensions[] = {
     {"DefPartRedDepth", &CQNLApp::m_fDefPartRedDepth, 0.20, {kPartialReduction, 1487}},
     {"DefCrownAngle", &CQNLApp::m_fDefCrownAngle, 60.00, {kCrownExtensions, 1766}},
     {"DefCrownDiameter", &CQNLApp::m_fDefCrownDiameter, 16.00, {kCrownExtensions, 1632}},
-    {"DefFinRad", &CQNLApp::m_fDefFinRad, 1.50, {IDD_MESH_MODELLING, IDC_MM_RADIUS}},
-    // The depth field refuses what lies outside its own range (it holds the intensity in the
-    // smoothing mode, so the table has no range for it).
+    // The mesh-modelling dialog's fields check their own ranges (the radius clamps, the depth
+    // field holds the intensity in the smoothing mode, so the table has no range for them).
+    {"DefFinRad", &CQNLApp::m_fDefFinRad, 1.50,
+     {IDD_MESH_MODELLING, IDC_MM_RADIUS, true, kMeshModellingMinRadius, kMeshModellingMaxRadius}},
     {"DefFinDepth", &CQNLApp::m_fDefFinDepth, 0.50,
      {IDD_MESH_MODELLING, IDC_MM_DEPTH, true, kMeshModellingMinDepth, kMeshModellingMaxDepth}},
-    {"DefFinIntensity", &CQNLApp::m_fDefFinIntensity, 50.00, {}},
+    {"DefFinIntensity", &CQNLApp::m_fDefFinIntensity, 50.00,
+     {IDD_MESH_MODELLING, IDC_MM_DEPTH, true, kMeshModellingMinIntensity, kMeshModellingMaxIntensity}},
     {"DefOccSpacing", &CQNLApp::m_fDefOccSpacing, 0.04, {kTelCrownWizard, IDC_CROWN_SPACING_OCCLUSAL}},
     {"DefTransSpacing", &CQNLApp::m_fDefTransSpacing, 0.025, {kTelCrownWizard, IDC_CROWN_SPACING_TRANSITIONAL}},
     {"DefLatSpacing", &CQNLApp::m_fDefLatSpacing, 0.00, {kTelCrownWizard, IDC_CROWN_SPACING_LATERAL}},

@@ -1,5 +1,6 @@
 #include "app/program/QnlStoredNumber.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "core/services/CQNLMonitor.h"
@@ -38,19 +39,22 @@ void LogSetAside(const char* section, const char* key, const std::string& text, 
 float QnlStoredFloat(const char* section, const char* key, const std::string& text, float builtIn,
                      CQNLStoredField field)
 {
-    float value = builtIn;
+    // The range is checked on the number as written: the program writes a value the field took
+    // with six decimals ("0.010000"), and its float (0.0099999998) lies just outside the end it
+    // was typed at.
+    double value = builtIn;
     const char* end = nullptr;
-    bool parsed = ParseFloatC(text.c_str(), value, &end);
+    bool parsed = ParseDoubleC(text.c_str(), value, &end);
     // Text after the number ("2mm", "1,5") is no number either.
     while (parsed && end && (*end == ' ' || *end == '\t'))
         ++end;
-    parsed = parsed && (!end || *end == '\0');
+    parsed = parsed && (!end || *end == '\0') && std::fabs(value) <= FLT_MAX;
     std::string range;
     if (const char* why = Refusal(value, parsed, field, range)) {
         LogSetAside(section, key, text, why, range, StrFormat("%g", builtIn));
         return builtIn;
     }
-    return value;
+    return static_cast<float>(value);
 }
 
 int QnlStoredInt(const char* section, const char* key, int value, int builtIn, CQNLStoredField field,

@@ -140,7 +140,8 @@ public:
     int BuildClasp(CObjPtCloud* line, CObjTriMesh* element, std::string* why = nullptr);
     int BuildOcclusalRest(CObjPtCloud* border, CObjTriMesh* element, std::string* why = nullptr);
     int BuildFinishLine(CObjPtCloud* line, CObjTriMesh* element, std::string* why = nullptr);
-    // The healed element minus the model (10 tries); -1 leaves the element as it was.
+    // The healed element minus the model (10 tries; where the element reaches past the model's open
+    // edge, the model carried on past it); -1 leaves the element as it was.
     int SubtractModel(CObjTriMesh* model, CObjTriMesh* element);
     // Packs half width a and height b (mm) into every control point, tapered to half size over
     // 5 mm at the start (types 0, 1) and at the end (types 0, 2); type 3 no taper.

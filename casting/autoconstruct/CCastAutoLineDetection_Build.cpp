@@ -64,7 +64,7 @@ int CCastAutoLineDetection::SubtractModel(CObjTriMesh* model, CObjTriMesh* eleme
     // Only the model's triangles around the element take part: the same difference, and the
     // model itself is only read, so that several builders may subtract at once.
     CObjTriMesh result;
-    if (CCastSweptFinish::SubtractAround(&work, model, &result) != 0)
+    if (CCastSweptFinish::SubtractAround(&work, model, &result, true) != 0)
         return -1;
     const std::string name = element->GetName();
     *element = result;

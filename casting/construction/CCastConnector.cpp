@@ -315,7 +315,12 @@ void CCastConnector::BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, c
         profile.AddPoint(MakePoint(pa.x, pa.y, pa.z));
         profile.AddPoint(MakePoint(pm.x, pm.y, pm.z));
         profile.AddPoint(MakePoint(pb.x, pb.y, pb.z));
-        const float startTangent[3] = {pa.nx, pa.ny, pa.nz}, endTangent[3] = {pb.nx, pb.ny, pb.nz};
+        // The spline's end handles run along the side vectors, a third of the end chord long
+        // but at most kMaxEndHandle (see there).
+        const float ka = std::min(1.0f, 3 * kMaxEndHandle / std::max(Distance(pa, pm), 1e-6f));
+        const float kb = std::min(1.0f, 3 * kMaxEndHandle / std::max(Distance(pb, pm), 1e-6f));
+        const float startTangent[3] = {ka * pa.nx, ka * pa.ny, ka * pa.nz},
+                    endTangent[3] = {kb * pb.nx, kb * pb.ny, kb * pb.nz};
         samples.Clear();
         smoother.SmoothPolylineBySplineCount(&profile, startTangent, endTangent, d, &samples);
         // A profile always has d points: a spline that cannot be built gives the straight

@@ -25,6 +25,13 @@ public:
     static constexpr float kProfileSpacing = 0.025f;
     static constexpr int kMinProfilePoints = 5;
     static constexpr float kReprojectRadius = 0.2f;
+    // The longest handle of a profile's end tangent (along its side vector). Where a crown's
+    // face lies oblique to the axis, the section's border on it reaches millimetres behind the
+    // middle on one side, and there the side vector points far off the chord to the middle: a
+    // handle a third of that chord long bent the profile back towards the axis, so that on a
+    // low section the profiles of its top and bottom crossed (the tube crossed itself). An
+    // ordinary connector's end chords are shorter than three handles and keep their handles.
+    static constexpr float kMaxEndHandle = 0.3f;
     // How far behind the deepest point of an end ring its extension into the crown ends.
     static constexpr float kEndDepth = 0.1f;
 
@@ -62,7 +69,8 @@ public:
     // crown takes its nearest triangle's normal and goes 5 micrometres inside; side vectors.
     static void RebuildBorder(const CObjPtCloud& curve, CObjTriMesh& crown, CObjPtCloud& border);
     // Appends the tube between the borders through the middle section to the mesh: one spline
-    // profile per index of max(5, mean gap / 0.025) points, closed round, open at the crowns.
+    // profile per index of max(5, mean gap / 0.025) points, leaving each border along its side
+    // vector (handle at most kMaxEndHandle), closed round, open at the crowns.
     static void BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, const CObjPtCloud& middle,
                               CObjTriMesh* mesh);
     // The open tube made by BuildTubeMesh (kSectionPoints profiles) closed into out for

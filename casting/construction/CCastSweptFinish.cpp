@@ -1,6 +1,7 @@
 #include "casting/construction/CCastSweptFinish.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -23,14 +24,17 @@
 namespace {
 
 // The triangles of the surface whose box meets the bar's box grown by the margin: all that
-// can cut the bar, so that the Boolean need not take in the whole scan.
-void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float margin, CObjTriMesh* out)
+// can cut the bar, so that the Boolean need not take in the whole scan. sources[i] is the
+// surface triangle that out's triangle i copies (corners in the same order).
+void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float margin, CObjTriMesh* out,
+                   std::vector<int>* sources)
 {
     float b[6];
     bar.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
     for (int k = 0; k < 3; ++k)
         b[2 * k] -= margin, b[2 * k + 1] += margin;
     std::vector<int> index(surface.m_Points.size(), -1);
+    sources->clear();
     for (const CQNLMeshTri& t : surface.m_Triangles) {
         bool overlaps = true;
         for (int k = 0; k < 3 && overlaps; ++k) {
@@ -54,9 +58,92 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
             v = mapped;
         }
         out->AddTriangle(copy);
+        sources->push_back(static_cast<int>(&t - surface.m_Triangles.data()));
     }
     out->CalcNormals();
     out->CalcBoundingBox();
+}
+
+// How far the surface is carried on past its open edge for the difference: farther than the
+// thickest swept bar reaches past it.
+constexpr float kOpenEdgeReach = 3.0f;
+
+// The patch carried on past the surface's open edge: every edge of the patch that is an open
+// edge of the whole surface too (sources as SurfaceAround gives them) gets a strip of triangles
+// reaching kOpenEdgeReach further out, in the plane of its triangle and square to the edge (at
+// a vertex the mean of its open edges' directions). An element that reaches past the open edge
+// then crosses the patch in closed curves, as the difference needs. False (the patch
+// unchanged) when it holds no open edge of the surface.
+bool CarryPastOpenEdge(CObjTriMesh* patch, const std::vector<int>& sources, CObjTriMesh* surface)
+{
+    surface->UpdateEdges();
+    const CQNLMeshEdges* edges = surface->GetEdges();
+    const std::vector<CQNLPt>& P = patch->m_Points;
+    std::vector<std::array<float, 3>> outward(P.size(), {0.0f, 0.0f, 0.0f});
+    std::vector<std::array<int, 2>> open;
+    for (size_t t = 0; t < patch->m_Triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            if (edges->GetNeighbourIndex(sources[t], k) >= 0)
+                continue;
+            const int* v = patch->m_Triangles[t].v;
+            const CQNLPt &a = P[static_cast<size_t>(v[k])], &b = P[static_cast<size_t>(v[(k + 1) % 3])],
+                         &c = P[static_cast<size_t>(v[(k + 2) % 3])];
+            const float e[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, in[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+            const float ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+            if (!(ee > 0))
+                continue;
+            const float along = (in[0] * e[0] + in[1] * e[1] + in[2] * e[2]) / ee;
+            const float d[3] = {along * e[0] - in[0], along * e[1] - in[1], along * e[2] - in[2]};
+            const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (!(l > 0))
+                continue;
+            for (const int end : {v[k], v[(k + 1) % 3]})
+                for (size_t c3 = 0; c3 < 3; ++c3)
+                    outward[static_cast<size_t>(end)][c3] += d[c3] / l;
+            open.push_back({v[k], v[(k + 1) % 3]});
+        }
+    if (open.empty())
+        return false;
+    // Rows about as wide as the patch's edges are long: the cut triangulates long thin
+    // triangles badly.
+    const int rows = std::clamp(static_cast<int>(std::ceil(kOpenEdgeReach / patch->GetAverageEdgeLength())), 1, 10);
+    // carried[v][r - 1]: vertex v carried r rows out.
+    std::vector<std::vector<int>> carried(P.size());
+    auto carry = [&](int v, int row) {
+        if (row == 0)
+            return v;
+        std::vector<int>& at = carried[static_cast<size_t>(v)];
+        if (at.empty()) {
+            const std::array<float, 3> d = outward[static_cast<size_t>(v)];
+            const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const CQNLPt from = patch->m_Points[static_cast<size_t>(v)];
+            for (int r = 1; r <= rows; ++r) {
+                CQNLPt p = from;
+                const float s = l > 0 ? kOpenEdgeReach * static_cast<float>(r) / static_cast<float>(rows) / l : 0.0f;
+                p.x += s * d[0], p.y += s * d[1], p.z += s * d[2];
+                at.push_back(patch->GetNumPoints());
+                patch->AddPoint(p);
+            }
+        }
+        return at[static_cast<size_t>(row - 1)];
+    };
+    for (const auto& [a, b] : open)
+        for (int r = 0; r < rows; ++r) {
+            // The strip runs round the edge the other way than the triangle inside it.
+            const int a1 = carry(a, r), b1 = carry(b, r), a2 = carry(a, r + 1), b2 = carry(b, r + 1);
+            CQNLMeshTri t1, t2;
+            t1.v[0] = b1, t1.v[1] = a1, t1.v[2] = a2;
+            t2.v[0] = b1, t2.v[1] = a2, t2.v[2] = b2;
+            for (CQNLMeshTri* t : {&t1, &t2}) {
+                t->nx = t->ny = t->nz = 0.0f;
+                t->flag = 0;
+                patch->AddTriangle(*t);
+            }
+        }
+    patch->DropDerivedData();
+    patch->CalcNormals();
+    patch->CalcBoundingBox();
+    return true;
 }
 
 // Whether the meshes cross: an edge of one passes through a triangle of the other (a vertex
@@ -121,22 +208,34 @@ bool VotesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     return votes > 0 && 2 * behind > votes;
 }
 
+// The element minus the patch (10 tries) into kept; crosses says whether they met in a curve.
+int Difference(CObjTriMesh& element, CObjTriMesh& patch, CObjTriMesh& kept, bool& crosses)
+{
+    CQNLBoole boole;
+    boole.m_nTries = 10;
+    const int code = boole.Difference(&element, &patch, &kept);
+    crosses = code == 0 && !boole.m_Curves[0].empty();
+    return code;
+}
+
 // Heals the bar and subtracts the surface from it into result.
 int HealAndSubtract(CObjTriMesh& bar, CObjTriMesh* surface, CObjTriMesh* result)
 {
     CCastMeshHealing().HealMesh(&bar, 0, 1, -1);
-    return CCastSweptFinish::SubtractAround(&bar, surface, result);
+    return CCastSweptFinish::SubtractAround(&bar, surface, result, true);
 }
 
 } // namespace
 
-int CCastSweptFinish::SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result)
+int CCastSweptFinish::SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result,
+                                     bool pastOpenEdge)
 {
     if (!element || !surface || !result || element->m_Triangles.empty() || surface->m_Triangles.empty())
         return -1;
     element->CalcBoundingBox();
     CObjTriMesh around;
-    SurfaceAround(*element, *surface, 2.0f, &around);
+    std::vector<int> sources;
+    SurfaceAround(*element, *surface, 2.0f, &around, &sources);
     // The element's shells (a part hollowed to a wall has two). A lone shell goes into the
     // Boolean as it is; of several, those that cross the surface go in together (the wall
     // between them is one body) and the others are judged apart.
@@ -158,13 +257,18 @@ int CCastSweptFinish::SubtractAround(CObjTriMesh* element, CObjTriMesh* surface,
         CObjTriMesh cut;
         func.MergeMeshes(crossing, &cut);
         cut.CalcNormals();
-        CQNLBoole boole;
-        boole.m_nTries = 10;
-        if (boole.Difference(&cut, &around, &kept) != 0)
-            return -1;
+        bool crosses = false;
+        if (Difference(cut, around, kept, crosses) != 0) {
+            // Where the element reaches past the surface's open edge its curves with the patch
+            // end at that edge and do not close: with the surface carried on past the edge they
+            // do.
+            if (!pastOpenEdge || !CarryPastOpenEdge(&around, sources, surface) ||
+                Difference(cut, around, kept, crosses) != 0)
+                return -1;
+        }
         // No curve: the lone shell crosses nothing after all, and the patch cannot say where
         // it lies.
-        if (boole.m_Curves[0].empty()) {
+        if (!crosses) {
             kept.Clear();
             apart.insert(apart.end(), crossing.begin(), crossing.end());
         }
@@ -192,7 +296,8 @@ bool CCastSweptFinish::LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     CObjTriMesh placed(part);
     placed.CalcBoundingBox();
     CObjTriMesh around;
-    SurfaceAround(placed, *surface, 2.0f, &around);
+    std::vector<int> sources;
+    SurfaceAround(placed, *surface, 2.0f, &around, &sources);
     return !MeshesCross(placed, around) && VotesBehind(placed, surface);
 }
 

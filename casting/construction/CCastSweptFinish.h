@@ -28,9 +28,12 @@ public:
 
     // The element minus the surface into result: the element's shells that cross the surface
     // minus the surface's triangles around them (10 tries), with the shells that lie wholly
-    // outside it. -1 when the difference fails; kNothingOutside (result empty) when nothing is
-    // left.
-    static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result);
+    // outside it. With pastOpenEdge, an element that reaches past the surface's open edge (a
+    // swept bar drawn up to the edge of a scan) is cut by the surface carried on 3 mm past that
+    // edge, in the plane of its last triangles. -1 when the difference fails; kNothingOutside
+    // (result empty) when nothing is left.
+    static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result,
+                              bool pastOpenEdge = false);
     // Whether the part crosses the surface nowhere and lies behind it (on the side its normals
     // turn away from), as most of its vertices' nearest surface points say.
     static bool LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface);
@@ -41,7 +44,8 @@ public:
     // surface lies inside it. The difference cannot cut the part there (its curves with the
     // surface do not close).
     static bool ReachesPastBorder(const CObjTriMesh& part, CObjTriMesh* surface);
-    // A healed copy of the element minus the model (10 tries) into result.
+    // A healed copy of the element minus the model (10 tries, carried past its open edge) into
+    // result.
     int FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result);
     // The model offset by the distance at every vertex; the volume's control curve moved onto
     // that surface along the smoothed curve; the bar rebuilt there, healed, minus the offset

@@ -1,5 +1,6 @@
 // The noise filter's commands Remove Outliers (33365) and Smooth Laplace (33366).
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "coping/CVorlo_NoiseFilter.h"
@@ -20,12 +21,19 @@ void CVorlo_NoiseFilter::SmoothLaplace(const std::vector<CQNLObject*>& selection
     if (dlg.DoModal() != IDOK)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Smoothing");
+    // The typed count may ask for hours of work: ESC keeps every cloud as it was.
+    CQNLPendingResults pending(command);
     const int timer = m_pMonitor->StartTimer();
     for (CObjPtCloud* cloud : toolbox::SelectedOfKind<CObjPtCloud>(selection)) {
         auto* smoothed = new CObjPtCloud;
         SmoothCloud(cloud, smoothed, cloud->GetAvgPointDistance() * dlg.m_fSearchRadius, dlg.m_nIterations, 0);
-        command.AddResult(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
+        if (pending.Stopped()) {
+            delete smoothed;
+            break;
+        }
+        pending.Add(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
     }
+    pending.HandOver();
     m_pMonitor->LogElapsed(timer, "Smoothing");
 }
 

@@ -128,6 +128,9 @@ constexpr const char* kCoping =
 constexpr const char* kCopingArea =
     "finds the reduction area of a prepared tooth (or offsets the pontic of a coping); a whole jaw is neither, and "
     "the row refuses it";
+constexpr const char* kThreeElements =
+    "builds a connector between a pre and a post element, each a mesh other than those chosen before; the sweep's "
+    "document holds two meshes, so the third stage has nothing to offer, which the row says";
 constexpr const char* kConnector = "works on a connector mesh made by the connector rows (its meridians); a scan is none";
 constexpr const char* kJawAlign =
     "works on the jaw-alignment module's part and buccal scans with their feature points; a jaw and its copy are none";
@@ -252,7 +255,9 @@ const std::vector<RowRule> kRules = {
     {33389, {EOutcome::kMessage}, kCoping},
     {33390, {EOutcome::kMessage}, kCopingArea},
     {33396, {EOutcome::kWaits}, kTool},
+    {33398, {EOutcome::kMessage}, "smooths a shape outside its offset coping; the copy of the scan lies on it and holds every point, so the shape would come back as it is, which the row says"},
     {33402, {EOutcome::kMessage}, "preprocesses in-ear scans of the in-ear module; a jaw scan it cannot preprocess is named"},
+    {33403, {EOutcome::kMessage, EOutcome::kResult}, "aligns an in-ear scan onto others by rays along the view; a jaw's copy is where the jaw lies, so it is already aligned, which the row says; on a surface whose faces stand along the view (a cube of eight vertices) the rays pair points with other faces and the scan moves"},
     {33409, {EOutcome::kMessage}, kJawAlign},
     {33410, {EOutcome::kMessage}, kJawAlign},
     {33412, {EOutcome::kMessage}, kJawAlign},
@@ -276,12 +281,12 @@ const std::vector<RowRule> kRules = {
     {33512, {EOutcome::kMessage}, kConnector},
     {33514, {EOutcome::kMessage}, kConnector},
     {33519, {EOutcome::kMessage, EOutcome::kResult}, kCoping},
-    {33520, {EOutcome::kNothing}, kCoping},
-    {33521, {EOutcome::kNothing}, kCoping},
+    {33520, {EOutcome::kMessage}, kThreeElements},
+    {33521, {EOutcome::kMessage}, kThreeElements},
     {33526, {EOutcome::kResult, EOutcome::kMessage}, "refills the self-intersecting areas of a mesh: on a scan without any it says there is nothing to refill; these three scans intersect themselves (Check Intersections: 52, 54 and 33) and some intersections remain after the smoothing, the cut-out and the refill, which the row reports as its failure"},
     {33527, {EOutcome::kResult, EOutcome::kMessage}, "repairs the self-intersections of a mesh; a scan that crosses itself nowhere comes back unchanged, which the row says"},
-    {33531, {EOutcome::kNothing}, kCoping},
-    {33535, {EOutcome::kNothing}, kCoping},
+    {33531, {EOutcome::kMessage}, kThreeElements},
+    {33535, {EOutcome::kMessage}, kThreeElements},
     {33536, {EOutcome::kResult, EOutcome::kMessage}, "connects a polyline to the mesh where the polyline ends on its border; the sweep's line of vertices ends on a border on some scans only"},
     {33559, {EOutcome::kResult, EOutcome::kMessage}, "merges the overlaps of several scans into one point list; a single point list has none to merge, which it says"},
     {33560, {EOutcome::kMessage, EOutcome::kResult}, "its filters need the point normals of a scanner's views where they are chosen; the vertex list has none"},
@@ -339,6 +344,7 @@ const std::vector<Pin> kPins = {
     {33377, {kUpperIos100kStl, kUpperIos100kPly, kUpper16kBPly, kArch12kObj}, EOutcome::kMessage},
     {33377, {kLowerFull16kStl, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly}, EOutcome::kWaits},
     {33382, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
+    {33403, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
     {33461, {kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
     {33461, {kUpperIos100kStl, kUpper16kBPly}, EOutcome::kResult},
     {33470, {kUpperIos100kStl, kLowerFull16kStl, kUpperIos100kPly, kUpperGap16kPly, kUpperGap16kAsciiStl, kUpper16kBPly, kLowerFull16kPly, kArch12kObj}, EOutcome::kMessage},
@@ -366,15 +372,7 @@ struct OpenFault {
     EFault fault;
     const char* what;
 };
-constexpr const char* kSilent = "ends without a change and without a word on a selection the user can make";
-const std::vector<OpenFault> kOpenFaults = {
-    {33520, EFault::kSilence, kSilent},
-    {33521, EFault::kSilence, kSilent},
-    {33531, EFault::kSilence, kSilent},
-    {33535, EFault::kSilence, kSilent},
-    {33398, EFault::kEqualResult, "Smooth (offset coping) gives back a mesh equal to the one it replaced on some scans"},
-    {33403, EFault::kEqualResult, "Align moves the scan onto its identical copy by the identity and stores the unmoved copy"},
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 bool IsOpenFault(int id, EFault fault)
 {

@@ -1,6 +1,7 @@
 #include "tests/app/AppFixture.h"
 
 #include "platform/StrFormat.h"
+#include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProfileSection.h"
 
@@ -157,4 +158,23 @@ TEST_F(ConstructionDefaults, StoredValuesOutsideTheirFieldsRangeOrNoNumberGiveTh
     CQNLApp deep;
     deep.LoadConstructionDefaults();
     EXPECT_FLOAT_EQ(deep.m_fDefFinDepth, 7.0f);
+}
+
+// A value at an end of its field's range, as the program writes it (six decimals), is read back
+// at the next start: its float (0.01 is 0.0099999998) is not taken for one outside the range.
+TEST_F(ConstructionDefaults, ValuesAtTheirFieldsEndsAreReadBackAsWritten)
+{
+    for (EFieldEnd end : {EFieldEnd::kLowest, EFieldEnd::kHighest}) {
+        SCOPED_TRACE(end == EFieldEnd::kLowest ? "lowest" : "highest");
+        CMonitorLogCapture log;
+        CQNLApp app;
+        PutConstructionDefaults(app, end);
+        EXPECT_FLOAT_EQ(app.m_fDefUpperBaseThickness, end == EFieldEnd::kLowest ? 0.01f : 5.0f);
+        ASSERT_TRUE(app.SaveConstructionDefaults());
+        CQNLApp again;
+        again.LoadConstructionDefaults();
+        EXPECT_FLOAT_EQ(again.m_fDefOccSpacing, end == EFieldEnd::kLowest ? 0.0f : 0.3f);
+        EXPECT_FLOAT_EQ(again.m_fDefFinRad, end == EFieldEnd::kLowest ? 0.1187f : 5.935f);
+        EXPECT_FALSE(log.Has("Settings: ")) << log.Text();
+    }
 }

@@ -156,7 +156,7 @@ TEST_F(DispatcherContract, TheThirdStageExcludesBothEarlierSelections)
     EXPECT_EQ(m_View.m_Hints, std::vector<int>{1});
 }
 
-TEST_F(DispatcherContract, NoCandidateOrTooFewObjectsEndSilentlyWithoutRedraw)
+TEST_F(DispatcherContract, NoCandidateIsToldAndTooFewObjectsEndSilentlyBothWithoutRedraw)
 {
     ForceSelection(0);
     CQNLDoc& doc = Start();
@@ -165,6 +165,10 @@ TEST_F(DispatcherContract, NoCandidateOrTooFewObjectsEndSilentlyWithoutRedraw)
     EXPECT_TRUE(m_Runs.empty());
     EXPECT_EQ(doc.m_nPendingCommand, kTwoStages);
     EXPECT_EQ(doc.m_nStage, 1) << "(id, 1) kept";
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Nothing to choose for \"Select Subtrahend\": the command needs a mesh other "
+                                       "than the ones chosen before and the document holds none, so it cannot go on"});
+    HeadlessUI().Reset();
     doc.StartSelection("Two", {a}, kNeedsTwo, 1, 0);
     EXPECT_TRUE(m_Runs.empty());
     EXPECT_TRUE(m_View.m_Hints.empty());

@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +73,7 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/meshops/fillhole/HoleFixtures.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/app/StoredSettingsAtEnds.h"
 #include "tests/support/OpeningValueRefusals.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -1183,4 +1185,71 @@ TEST_F(DialogEndsWalk, EveryRowDialogTakesItsValuesAtItsFieldsEnds)
     EXPECT_TRUE(unwalked.empty()) << "dialogs the walk could not open at their fields' ends:" << lines(unwalked);
     EXPECT_GT(walked.size(), 60u);
     EXPECT_GT(fields, 200);
+}
+
+// The telescopic crown wizard opens its pages with the construction defaults it reads: with a
+// first start's, then with every stored default at the lowest and at the highest end of its
+// field's range. On each page of its route every number field must take the text it shows,
+// every edit whose range follows the crown must take it when left, and no step (Next, a tab)
+// may answer with a range message or fail to build the inner crown from the spacings. The
+// route must reach every page, except that the
+// anatomic crown cannot always be built over the thickest walls (it says which step failed and
+// that the library tooth must cover the primary crown): the later pages' values are walked at
+// their highest ends once more with the walls' thicknesses as on a first start.
+TEST_F(DialogEndsWalk, TheWizardsPagesTakeTheirStoredValuesAtTheirFieldsEnds)
+{
+    struct CProfile {
+        const char* name;
+        std::optional<EFieldEnd> end;
+        bool firstStartWalls;
+        size_t pages;
+    };
+    const CProfile profiles[] = {{"first start", std::nullopt, false, 6},
+                                 {"lowest ends", EFieldEnd::kLowest, false, 6},
+                                 {"highest ends", EFieldEnd::kHighest, false, 3},
+                                 {"highest ends, walls as at first start", EFieldEnd::kHighest, true, 6}};
+    std::set<std::string> refused;
+    int fields = 0;
+    for (const CProfile& profile : profiles) {
+        const std::string where = profile.name;
+        SCOPED_TRACE(where);
+        PutConstructionDefaults(App(), profile.end);
+        if (profile.firstStartWalls) {
+            for (const char* key : {"DefMWTGeneral", "DefMWTPL", "DefOffCrownGeneral", "DefOffCrownPL"})
+                QnlProfile().DeleteProfileEntry("CASTCONST", key);
+            App().LoadConstructionDefaults();
+        }
+        bool opened = false;
+        std::set<std::string> pages;
+        RunRow(
+            kWizardCommand, kWizardInput, false, [](int, CQNLDialog& d) { d.UserClick(IDOK); },
+            [&](int, CQNLDialog& d) {
+                if (d.GetTemplateId() != 546)
+                    return;
+                opened = true;
+                const auto check = [&](const std::string& step) {
+                    pages.insert(d.GetWindowText());
+                    NoteOpeningValueRefusals(where + step, d, refused, fields);
+                    NoteOtherEditRefusals(where + step, d, refused, fields);
+                };
+                check("");
+                int k = 0;
+                for (const CRouteStep& step : RouteOf(d)) {
+                    HeadlessUI().m_Messages.clear();
+                    WorkStep(d, step, nullptr);
+                    for (const std::string& m : HeadlessUI().m_Messages)
+                        if (NamesARange(m) || m.find("inner crown") != std::string::npos)
+                            refused.insert(StrFormat("%s: step %d of the route: %s", where.c_str(), k, m.c_str()));
+                    check(StrFormat(", after step %d", k++));
+                }
+            });
+        EXPECT_TRUE(opened) << "the wizard did not open";
+        EXPECT_GE(pages.size(), profile.pages) << "pages the route reached";
+    }
+    PutConstructionDefaults(App(), std::nullopt);
+    std::string lines;
+    for (const std::string& r : refused)
+        lines += "\n  " + r;
+    EXPECT_TRUE(refused.empty()) << refused.size() << " values refused:" << lines;
+    EXPECT_GT(fields, 60);
 }

@@ -66,6 +66,7 @@ const CLongCount kLongCounts[] = {
     {33455, "Filter Mesh (vertices)", EScanAs::kMesh, CFilterMeshDlg::IDD, CFilterMeshDlg::IDC_ITERATIONS_VERTEX},
     {32914, "Laplacian Smoothing (editing)", EScanAs::kCloud, CSmoothLaplaceDlg::IDD,
      CSmoothLaplaceDlg::IDC_ITERATIONS},
+    {33366, "Smooth Laplace (noise filter)", EScanAs::kCloud, CSmoothLaplaceDlg::IDD, CSmoothLaplaceDlg::IDC_ITERATIONS},
     {32915, "Gaussian Smoothing", EScanAs::kIndexedCloud, CSmoothGaussDlg::IDD, CSmoothGaussDlg::IDC_ITERATIONS},
     {33450, "Reduce Noise", EScanAs::kCloud, CEditReduceNoiseDlg::IDD, CEditReduceNoiseDlg::IDC_ITERATIONS, {}, 40},
     {33136, "Smooth Polyline", EScanAs::kPolyline, CSmoothPolylineDlg::IDD, CSmoothPolylineDlg::IDC_ITERATIONS},

@@ -202,7 +202,7 @@ TEST_F(StageTest, ThreeStagesWithPromptsAndExclusions)
     EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1})) << "only the last run updates";
 }
 
-TEST_F(StageTest, SecondStageWithoutCandidatesStopsSilently)
+TEST_F(StageTest, AStageWithoutCandidatesSaysWhatItNeedsAndChangesNothing)
 {
     CQNLDoc& doc = Start();
     CTestObject* m1 = Add("M1");
@@ -212,7 +212,33 @@ TEST_F(StageTest, SecondStageWithoutCandidatesStopsSilently)
     EXPECT_EQ(doc.m_nPendingCommand, kThreeStageCommand);
     EXPECT_EQ(doc.m_nStage, 1) << "the stage-2 request found nothing and changed nothing";
     EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Nothing to choose for \"Select Subtrahend\": the command needs a mesh other than "
+                                       "the ones chosen before and the document holds none, so it cannot go on"});
+    EXPECT_TRUE(m_Runs.empty());
+
+    // Every kind of request names what it asks for; a stage-1 request cannot start.
+    struct Case {
+        std::vector<int> types;
+        int stage;
+        int kind;
+        bool excluding;
+        const char* needs;
+        const char* cannot;
+    };
+    const std::vector<CQNLObject*> both = {m1, doc.m_Objects.GetFirst()->GetNext()};
+    for (const Case& c : {Case{{-1}, 3, 0, true, "an unlocked object other than the ones chosen before", "go on"},
+                          Case{{7, 17}, 1, 0, false, "a sphere or indexed point cloud", "start"},
+                          Case{{2}, 2, 2, true, "a hidden mesh", "go on"}, Case{{11}, 2, 3, false, "a shown cone", "go on"}}) {
+        SCOPED_TRACE(c.needs);
+        HeadlessUI().Reset();
+        doc.AskNextSelection("Select", c.types, kThreeStageCommand, c.stage, c.kind, c.excluding ? &both : nullptr);
+        EXPECT_EQ(HeadlessUI().m_Messages,
+                  std::vector<std::string>{std::string("Nothing to choose for \"Select\": the command needs ") + c.needs +
+                                           " and the document holds none, so it cannot " + c.cannot});
+        EXPECT_EQ(doc.m_nStage, 1);
+        EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
+    }
     EXPECT_TRUE(m_Runs.empty());
 }
 

@@ -44,6 +44,17 @@ TEST_F(TableCommandRoute, TheObjectsAreChosenAmongAllUnlockedOnesUnderTheCommand
     doc.OnCommand(33345);
     EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
     EXPECT_EQ(recorder.m_Asks.size(), 1u);
+    // None: the command cannot start, which is told.
+    a->m_nEditLock = 1;
+    recorder.Clear();
+    HeadlessUI().Reset();
+    doc.OnCommand(33345);
+    EXPECT_TRUE(recorder.m_Asks.empty());
+    EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Nothing to choose for \"Polygons\": the command needs an unlocked object and the "
+                                       "document holds none, so it cannot start"});
+    a->m_nEditLock = 0;
     // While a tool is open the command neither starts nor can be chosen.
     doc.m_nToolActive = 1;
     recorder.Clear();
@@ -96,6 +107,8 @@ TEST_F(TableCommandRoute, TheRowsThatComputeNothingChangeNothingButRedraw)
     doc.StartSelection("Select Occlusal Scan", {occlusal}, 33416, 1, 0);
     EXPECT_TRUE(m_View.m_Hints.empty());
     EXPECT_EQ(doc.m_nStage, 1) << "no candidate for the additional scan";
+    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u) << "the missing scan is told";
+    HeadlessUI().Reset();
     // With one additional scan the second stage runs inside the first and redraws once.
     Add("Additional");
     doc.StartSelection("Select Occlusal Scan", {occlusal}, 33416, 1, 0);

@@ -20,6 +20,7 @@
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
 #include "scanmodules/velt/VeltOptions.h"
+#include "tools/editing/CEditOneIntersectDlg.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/ToolWindowFields.h"
 
@@ -32,12 +33,14 @@ enum class EStart { kOffered, kPointList, kIndexedCloud, kIndexedCloudAndCylinde
 
 // The command that opens a tool window, the scan it opens on and what it starts on; confirm:
 // the window the command opens is confirmed with OK, and the tool window that OK opens is the
-// one driven.
+// one driven; section: the section line is drawn across the scan's middle with the window the
+// command opens, and the window its section opens is the one driven.
 struct CToolOpening {
     int command;
     const char* scan = "upper_gap_16k.ply";
     EStart start = EStart::kOffered;
     bool confirm = false;
+    bool section = false;
 };
 
 // Every tool window with edits, by the command that opens it.
@@ -68,6 +71,7 @@ const CToolOpening kToolWindows[] = {
     {33119, "upper_gap_16k.ply", EStart::kOffered, true}, // 3D modelling (347)
     {33118, "upper_gap_16k.ply", EStart::kOffered, true}, // 2D modelling (348)
     {33127, "upper_16k_b.ply"}, // the stump viewer (349)
+    {33099, "upper_gap_16k.ply", EStart::kOffered, false, true}, // Slice Objects: Slicing (339)
 };
 
 // Tool windows with edits that no row opens yet: the casting construction and preparation
@@ -76,13 +80,21 @@ const CToolOpening kToolWindows[] = {
 // that open from another tool window or on data a scan does not hold.
 const int kNotYetOpened[] = {
     // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
-    // Occlusal Rest (498), Upper Base (496), Retention Offset (505) and Marking Colors (645) are
-    // opened and driven on the scans by tests/casting/test_CastingToolWindowFields.cpp
-    497, 499, 112, 498, 496, 505, 645,
-    // casting, not yet driven on a scan
-    492, 503, 502, 601, 495, 504, 506, 643, 500, 264, 596, 546, 602,
-    // framework
-    339,
+    // Occlusal Rest (498), Upper Base (496), Retention Offset (505), the lower jaw's retention
+    // area (506), Marking Colors (645), Stabilizer (504), Library Tooth (500), Import Geometry
+    // (643), Retention Beads (601) and Finalize Casting (495) are opened and driven on the scans
+    // by tests/casting/test_CastingToolWindowFields.cpp; Block Out Manual (502) and Expose
+    // Undercuts (503) by tests/casting/preparation/test_BlockOutBrushFields.cpp; Connector
+    // (Crowns) (602) by tests/casting/test_ConnectorDialog.cpp; Inner Spacing (264) by
+    // tests/casting/test_ImportCrownDialog.cpp
+    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503, 602, 264,
+    // casting, not yet driven on a scan: the wizard's pages (546); Reduction (596), whose
+    // partial depth (1017) is read only by OK and only with a reduction area, so that leaving
+    // it takes "abc" and any number without a word
+    596, 546,
+    // Create Order (492): its edits hold texts (the job id, the patient, the names, the date),
+    // none of them a number to drive
+    492,
 };
 
 class ToolWindowFields : public MeshCommandFixture {
@@ -135,6 +147,8 @@ protected:
                 dlg->ChooseObjects({dlg->GetListedObjects().front()});
                 dlg->OnOK();
             }
+        if (row.section)
+            DrawSection(*scan, before);
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessUI().m_Messages.clear();
         CQNLDialog* window = NewToolWindow(before);
@@ -143,6 +157,24 @@ protected:
             window = NewToolWindow(before);
         }
         return window;
+    }
+
+    // The section line the user draws with two clicks (the far point, then the near and far
+    // points of a second ray), given to the section tool opened since before across the scan's
+    // middle (a headless document has no view to click in), and its section applied.
+    static void DrawSection(CObjTriMesh& scan, const std::vector<CQNLDialog*>& before)
+    {
+        auto* tool = dynamic_cast<CEditOneIntersectDlg*>(NewToolWindow(before));
+        ASSERT_NE(tool, nullptr) << "the section tool is open";
+        float x0, x1, y0, y1, z0, z1;
+        scan.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+        const float x = (x0 + x1) / 2, y = (y0 + y1) / 2, z = (z0 + z1) / 2;
+        for (const auto& [dx, dz] : {std::pair{0.0f, 10.0f}, std::pair{0.0f, 0.0f}, std::pair{10.0f, 0.0f}}) {
+            CQNLPt p;
+            p.x = x + dx, p.y = y, p.z = z + dz;
+            tool->m_Points.AddPoint(p);
+        }
+        tool->ApplySection();
     }
 
     // The tool window opened since before, or null.

@@ -11,6 +11,8 @@
 #include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "tests/casting/JawTeeth.h"
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
@@ -255,6 +257,88 @@ TEST_F(ScanBuilders, EveryBuilderOnlyReadsThePreparedModel)
         EXPECT_EQ(states, 0) << "point states changed";
         EXPECT_EQ(moved, 0) << "points or normals changed";
     }
+}
+
+// How far the scan reaches from the plan point along the plan direction: the last distance (in
+// 0.25 mm steps) at which a ray from above still meets it.
+float ScanReach(CObjTriMesh& scan, const float* from, const float* direction)
+{
+    float reach = 0;
+    for (float s = 0; s < 40.0f; s += 0.25f) {
+        if (DropOntoScan(scan, {{from[0] + s * direction[0], from[1] + s * direction[1]}}).GetNumPoints() == 0)
+            break;
+        reach = s;
+    }
+    return reach;
+}
+
+// A finish line on the free-end saddle of a real upper scan, as a technician draws it: on the
+// palatal side of the ridge behind the last tooth of that side, from the tooth's distal side to
+// the scan's open edge (within 0.5 mm). The bar swept along it reaches past that edge, where the
+// model ends; the difference could not cut it there ("the model could not be subtracted from the
+// bar"). The saddle is the arch end with the longest stretch of scan behind its last tooth.
+TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
+{
+    JawTeeth jaw;
+    if (!FindJawTeeth("upper_gap_16k.ply", jaw))
+        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    ASSERT_TRUE(jaw.upper);
+    CObjTriMesh& model = jaw.model;
+    model.CalcNormals();
+    model.CalcBoundingBox();
+    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
+    model.UpdateEdges();
+    float middle[2] = {0, 0};
+    for (const JawTooth& t : jaw.chain)
+        for (int k = 0; k < 2; ++k)
+            middle[k] += t.centre[k] / static_cast<float>(jaw.chain.size());
+    // Each end of the arch: its last tooth, the distal direction and the scan behind the tooth.
+    struct CEnd {
+        const JawTooth* tooth;
+        float distal[2], behind, reach;
+    };
+    std::vector<CEnd> ends;
+    for (const bool front : {true, false}) {
+        const JawTooth& last = front ? jaw.chain.front() : jaw.chain.back();
+        const JawTooth& next = front ? jaw.chain[1] : jaw.chain[jaw.chain.size() - 2];
+        CEnd end{&last, {last.centre[0] - next.centre[0], last.centre[1] - next.centre[1]}, 0, 0};
+        const float l = std::hypot(end.distal[0], end.distal[1]);
+        end.distal[0] /= l, end.distal[1] /= l;
+        for (const CQNLPt& p : last.crown.m_Points)
+            end.behind = std::max(end.behind, (p.x - last.centre[0]) * end.distal[0] + (p.y - last.centre[1]) * end.distal[1]);
+        end.reach = ScanReach(model, last.centre, end.distal);
+        ends.push_back(end);
+    }
+    const CEnd& saddle = ends[0].reach - ends[0].behind > ends[1].reach - ends[1].behind ? ends[0] : ends[1];
+    ASSERT_GT(saddle.reach - saddle.behind, 4.0f) << "a saddle behind the last tooth";
+    // 4 mm towards the palate, past the tooth's palatal side.
+    float palatal[2] = {-saddle.distal[1], saddle.distal[0]};
+    if (palatal[0] * (middle[0] - saddle.tooth->centre[0]) + palatal[1] * (middle[1] - saddle.tooth->centre[1]) < 0)
+        palatal[0] = -palatal[0], palatal[1] = -palatal[1];
+    const float start[2] = {saddle.tooth->centre[0] + saddle.behind * saddle.distal[0] + 4 * palatal[0],
+                            saddle.tooth->centre[1] + saddle.behind * saddle.distal[1] + 4 * palatal[1]};
+    const float length = ScanReach(model, start, saddle.distal) - 0.25f;
+    ASSERT_GT(length, 4.0f);
+    CObjPtCloud line = LineOnScan(model, start[0], start[1], start[0] + length * saddle.distal[0],
+                                  start[1] + length * saddle.distal[1]);
+    ASSERT_GT(line.GetNumPoints(), static_cast<int>(length / 0.25f));
+
+    CCastAutoLineDetection detection;
+    detection.m_pModel = &model;
+    detection.m_Settings.storeDimensions = 0;
+    CObjTriMesh element;
+    std::string why;
+    ASSERT_EQ(detection.BuildFinishLine(&line, &element, &why), 0) << why;
+    EXPECT_EQ(element.GetName(), "Finish Line");
+    const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", single " << checks.singleVertexConnections << ", inconsistent "
+                                 << checks.inconsistentNormals << ", intersections " << checks.selfIntersections;
+    // It runs the whole line, to the scan's edge.
+    float reach = -1e30f;
+    for (const CQNLPt& p : element.m_Points)
+        reach = std::max(reach, (p.x - start[0]) * saddle.distal[0] + (p.y - start[1]) * saddle.distal[1]);
+    EXPECT_GT(reach, length) << "the bar reaches the end of its line";
 }
 
 } // namespace

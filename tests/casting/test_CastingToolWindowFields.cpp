@@ -1,45 +1,49 @@
 // The construction tool windows held to the rules of dialogs (tests/support/ToolWindowFields.h):
 // each is opened from its menu command on the real scans (an area element through the curve
-// definition given a border about the gap), every edit is typed into with the
+// definition given a border about the gap; the finishing and crown windows on plates of the model
+// as elements; the mesh-modelling tool in each of its operations), every edit is typed into with the
 // hostile values and its field's ends and left, and every push button is pressed on each
 // refused value, which must show the range message and build nothing.
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/QnlModelessDialogs.h"
-#include "platform/StrFormat.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
 #include "casting/commands/common/CCastOKBaseDlg.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
+#include "casting/commands/crowns/CCastLibraryPartDlg.h"
 #include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
-#include "tests/casting/AreaElementSession.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "tests/casting/CastingElementSession.h"
+#include "tests/support/DocumentObjectsState.h"
 #include "tests/support/ToolWindowFields.h"
 
 namespace {
 
-class CastingToolWindowFields : public AreaElementSession {
-protected:
-    std::string DocumentState()
-    {
-        std::string state;
-        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-            state += StrFormat("%p %s %d;", static_cast<void*>(o), o->GetName().c_str(), o->GetType());
-        std::string undo;
-        Doc().m_Undo.GetMenuName(undo);
-        return state + "undo " + undo;
-    }
-};
+class CastingToolWindowFields : public CastingElementSession {};
 
 } // namespace
 
 TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldRefuses)
 {
     QNL_REQUIRE_SCANS();
-    CToolWindowFieldDriver driver([this] { return DocumentState(); });
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
     std::vector<std::string> undeclared;
-    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+    // How the user opens each window; then: its OK pressed first where the window driven is the
+    // one that OK opens, and the buttons that switch its operation (each switch sets the fields'
+    // ranges anew, so the fields are driven again after each).
+    struct COpener {
+        const char* name;
+        std::function<void()> open;
+        bool confirmFirst = false;
+        std::vector<int> modes = {};
+    };
+    const int* const mm = std::begin(kMeshModellingModes);
+    const std::vector<COpener> openers = {
         {"Clasp", [this] { Doc().OnCommand(33631); }},
         {"Lower Base", [this] { Doc().OnCommand(33632); }},
         {"Connector", [this] { Doc().OnCommand(33633); }},
@@ -48,15 +52,53 @@ TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldR
         {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
         {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }},
         {"Retention Offset", [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
+        {"Retention Area (Lower Jaw)",
+         [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }, true},
         {"Marking Colors", [this] { Doc().OnCommand(33713); }},
+        {"Stabilizer",
+         [this] {
+             AddPlate(0.3f, 0.5f, "Clasp");
+             AddPlate(0.7f, 0.5f, "Clasp");
+             Doc().OnCommand(33654);
+         }},
+        {"Library Tooth", [this] { Doc().OnCommand(33641); }},
+        {"Import Geometry",
+         [this] {
+             // Solid is ticked on opening, which disables the thickness: the user unticks it.
+             Doc().OnCommand(33708);
+             if (auto* window = dynamic_cast<CQNLDialog*>(QnlActiveElement()))
+                 window->UserClick(IDC_PART_SOLID);
+         }},
+        {"Retention Beads",
+         [this] {
+             CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
+             CObjPtCloud* line = AddBorder(0.5f, 0.62f, "RetBeadsArea");
+             CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}});
+         }},
+        {"Finalize Casting", [this] { OpenMeshModelling(33648); }, false, {mm, mm + std::size(kMeshModellingModes)}},
     };
-    for (const auto& [name, open] : openers) {
-        SCOPED_TRACE(name);
-        open();
+    for (const COpener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        HeadlessDialogs().m_ModalScript.clear();
+        for (int i = 0; i < 3; ++i)
+            HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        opener.open();
         auto* window = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        if (window && opener.confirmFirst) {
+            window->UserClick(IDOK);
+            window = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        }
+        HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_Messages.clear();
         ASSERT_NE(window, nullptr) << "the element's window is open";
         SCOPED_TRACE("tool window " + std::to_string(window->GetTemplateId()) + " \"" + window->GetWindowText() + "\"");
         EXPECT_GT(driver.DriveWindow(*window, undeclared), 0) << "the window's fields were driven";
+        for (int mode : opener.modes)
+            if (CToolWindowFieldDriver::StillOpen(window) && window->IsDlgItemEnabled(mode)) {
+                SCOPED_TRACE("operation " + std::to_string(mode));
+                window->UserClick(mode);
+                EXPECT_GT(driver.DriveWindow(*window, undeclared), 0) << "the window's fields were driven";
+            }
         if (CToolWindowFieldDriver::StillOpen(window))
             window->UserClick(IDCANCEL);
         QnlDestroyModelessDialogs();

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -17,6 +19,8 @@
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
+#include "tests/support/DocumentObjectsState.h"
+#include "tests/support/ToolWindowFields.h"
 
 namespace {
 
@@ -348,3 +352,20 @@ INSTANTIATE_TEST_SUITE_P(CrownsOverAndOnTheTeeth, ConnectorFinish,
                              return std::string(info.param.standOff > 0 ? "Over" : "On") + "TheTeethArea" +
                                     std::string(info.param.area).replace(1, 1, "_");
                          });
+
+// The connector's window held to the rules of dialogs (tests/support/ToolWindowFields.h): with a
+// connector between the two crowns, the area (whose range follows the section's shape) takes a
+// number far outside at the nearest end and says so, refuses text, "" and "nan" on leaving and
+// on every button, and no button acts on a refused value.
+TEST_F(ConnectorDialog, TheAreaRefusesTextOnLeavingAndOnEveryButton)
+{
+    QNL_REQUIRE_CROWNS();
+    CCastConnectorDlg* dlg = OpenWithConnector();
+    ASSERT_NE(dlg, nullptr);
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
+    std::vector<std::string> undeclared;
+    EXPECT_EQ(driver.DriveWindow(*dlg, undeclared), 1);
+    EXPECT_TRUE(undeclared.empty());
+    if (CToolWindowFieldDriver::StillOpen(dlg))
+        dlg->UserClick(IDCANCEL);
+}

@@ -3,9 +3,10 @@
 // needs (a border drawn, an element, the working model), first with a first start's settings and
 // then with a settings file that holds every stored value its field edits at the lowest and at
 // the highest end of that field's range. Each enabled, visible number field must take the text
-// it shows, and OK must not answer with a range message. The framework dialogs are walked by
-// their command rows (tests/app/test_ParameterDialogDefaults.cpp).
-#include <cmath>
+// it shows, each edit whose range follows the dialog must take it when left, and OK must not
+// answer with a range message. The framework dialogs and the telescopic crown wizard are walked
+// by their command rows (tests/app/test_FieldBoundRuns.cpp, DialogEndsWalk).
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
-#include "app/program/QnlStoredNumber.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
@@ -21,12 +21,13 @@
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "platform/CQNLNumberFields.h"
-#include "platform/CQNLProfile.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
+#include "resources/MeshModellingIds.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "tests/casting/AreaElementSession.h"
+#include "tests/app/StoredSettingsAtEnds.h"
+#include "tests/casting/CastingElementSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/support/OpeningValueRefusals.h"
@@ -36,27 +37,8 @@
 
 namespace {
 
-const char kCastConst[] = "CASTCONST";
-
-class DialogTemplateWalk : public AreaElementSession {
+class DialogTemplateWalk : public CastingElementSession {
 protected:
-    // The program's folder holds a library archive with one tooth, as Library Tooth needs.
-    void SetUp() override
-    {
-        AreaElementSession::SetUp();
-        m_Folder = TestTempDir("dialog-template-walk");
-        SetQnlProgramFolder(m_Folder);
-        CObjTriMesh tooth;
-        MakeLibraryTooth(tooth, 3.5f, 3.0f, 4.5f);
-        ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword,
-                                        {{"A6-T2S-11-V01.lit", LitRecord(tooth)}}));
-    }
-    void TearDown() override
-    {
-        SetQnlProgramFolder({});
-        AreaElementSession::TearDown();
-    }
-
     // How the user opens a dialog: the steps after the scans are loaded.
     struct COpener {
         const char* name;
@@ -64,6 +46,9 @@ protected:
         // OK is pressed on the tool window the opener leaves open (false: Upper Base, whose OK
         // builds the base, 20 to 40 s on this scan; its fields are checked as OK checks them).
         bool confirm = true;
+        // The buttons that switch the window's mode (the operations of Finalize Casting), each
+        // clicked and the fields checked again, before OK.
+        std::vector<int> modes = {};
     };
 
     // The settings a dialog opens with: a first start's (no stored value), or every stored value
@@ -71,20 +56,8 @@ protected:
     enum class EProfile { kFirstStart, kLowest, kHighest };
     void UseProfile(EProfile profile)
     {
-        CQNLProfile& p = QnlProfile();
-        p.DeleteProfileEntry(kCastConst, "");
-        if (profile != EProfile::kFirstStart)
-            for (const CQNLStoredSetting& s : QnlConstructionDefaultSettings()) {
-                const CQNLNumberField* f = QnlFindNumberField(s.field.templateId, s.field.controlId);
-                if (!f)
-                    continue;
-                const double v = FieldEnd(*f, profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest);
-                if (s.integer)
-                    p.WriteProfileInt(s.section, s.key, static_cast<int>(v));
-                else
-                    p.WriteProfileString(s.section, s.key, StrFormat("%f", v));
-            }
-        App().LoadConstructionDefaults();
+        PutConstructionDefaults(App(), profile == EProfile::kFirstStart ? std::nullopt
+                                       : std::optional(profile == EProfile::kLowest ? EFieldEnd::kLowest : EFieldEnd::kHighest));
     }
 
     // Each enabled, visible number field's refusal of the text it shows; then OK, and any range
@@ -111,6 +84,11 @@ protected:
             if (!window || window == checked)
                 break;
             checked = window;
+            for (int mode : opener.modes)
+                if (window->IsDlgItemEnabled(mode)) {
+                    window->UserClick(mode);
+                    CheckAndConfirm(where + ", mode " + std::to_string(mode), *window, false);
+                }
             CheckAndConfirm(where, *window, opener.confirm);
         }
         HeadlessDialogs().m_ModalScript.clear();
@@ -129,50 +107,15 @@ protected:
         ASSERT_TRUE(LoadScans());
     }
 
-    // A plate of the model about its box's fraction (fx, fy) as an element of the casting.
-    CObjTriMesh* AddPlate(float fx, float fy, const char* name)
+    // The mesh-modelling tool on an element of the casting, walked in each of its operations
+    // (its OK checks no field, each is checked as it is left; OK finishes the casting, several
+    // seconds a run, so it is not pressed).
+    COpener MeshModelling(const char* name, unsigned command)
     {
-        const CQNLPt& p = NearestPoint(fx, fy);
-        const float centre[3] = {p.x, p.y, p.z};
-        auto* plate = new CObjTriMesh;
-        EXPECT_EQ(MakeScanElement(*m_pModel, centre, centre, 3.0f, 0.8f, 0.2f, *plate), 0);
-        Doc().AddObject(nullptr, plate, 0);
-        plate->SetName(name);
-        plate->SetGroupName("CastConst");
-        return plate;
-    }
-    // The model's vertex nearest to its box's fraction (fx, fy) seen along z.
-    const CQNLPt& NearestPoint(float fx, float fy)
-    {
-        const auto [x, y] = BoxPlace(*m_pModel, fx, fy);
-        const CQNLPt* nearest = &m_pModel->m_Points.front();
-        for (const CQNLPt& p : m_pModel->m_Points)
-            if (std::hypot(p.x - x, p.y - y) < std::hypot(nearest->x - x, nearest->y - y))
-                nearest = &p;
-        return *nearest;
-    }
-    // A loop on the model about the plate's place, as the curve definition hands it over.
-    CObjPtCloud* AddBorder(float fx, float fy, const char* name)
-    {
-        const CQNLPt& p = NearestPoint(fx, fy);
-        auto* line = new CObjPtCloud(ArcOnModel(p.x, p.y, 1.0f, 360.0f));
-        Doc().AddObject(nullptr, line, 0);
-        line->SetName(name);
-        return line;
-    }
-    // A small working model with its insertion direction, as Insertion Direction leaves them.
-    void AddWorkModel()
-    {
-        auto* work = new CObjTriMesh;
-        MakeSheet(*work, 12, 12, 0.5f);
-        Doc().AddObject(nullptr, work, 0);
-        work->SetName("WorkModel");
-        auto* direction = new CObjPtCloud;
-        CQNLPt d;
-        d.nz = 1.0f;
-        direction->AddPoint(d);
-        Doc().AddObject(nullptr, direction, 0);
-        direction->SetName("InsertionDir");
+        return {name,
+                [this, command] { OpenMeshModelling(command); },
+                false,
+                {std::begin(kMeshModellingModes), std::end(kMeshModellingModes)}};
     }
 
     std::vector<COpener> Openers()
@@ -221,6 +164,8 @@ protected:
                  improve->UserClick(1630);
                  improve->OnClose();
              }},
+            MeshModelling("Finalize Casting", 33648),
+            MeshModelling("Edit Contact Points", 33691),
             {"Coping Options", [this] { App().OnCommand(33356); }},
             {"Velt Options", [this] { App().OnCommand(33170); }},
             {"Plenk Options", [this] { App().OnCommand(33214); }},
@@ -236,7 +181,6 @@ protected:
         };
     }
 
-    std::filesystem::path m_Folder;
     std::set<int> m_Opened;
     std::set<std::string> m_Refused;
     int m_nFields = 0;
@@ -259,6 +203,7 @@ TEST_F(DialogTemplateWalk, EveryCastingDialogTakesWhatItOpensWithAtItsFieldsEnds
     std::set<int> withFields;
     for (const CQNLNumberField& f : QnlCastingNumberFields())
         withFields.insert(f.templateId);
+    withFields.insert(IDD_MESH_MODELLING);
     std::string unopened;
     for (int id : withFields)
         if (!m_Opened.count(id))

@@ -17,7 +17,9 @@
 #include "platform/StrFormat.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/ImportedCrownScene.h"
+#include "tests/support/DocumentObjectsState.h"
 #include "tests/support/RangedFields.h"
+#include "tests/support/ToolWindowFields.h"
 
 namespace {
 
@@ -257,4 +259,21 @@ TEST_F(ImportCrownDialog, InnerCrownErrorKeepsTheDialogAndSkipStillCloses)
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
     ASSERT_TRUE(dlg->UserClick(IDCANCEL));
     ExpectKeptWithGapNoGo();
+}
+
+// The inner spacing's window held to the rules of dialogs (tests/support/ToolWindowFields.h):
+// with the crown seated, every spacing refuses "nan", text, "" and a number outside its range
+// with the range message on leaving and on every button, and no button acts on a refused value.
+TEST_F(ImportCrownDialog, EverySpacingRefusesWhatItsRangeLeavesOutOnLeavingAndOnEveryButton)
+{
+    QNL_REQUIRE_CROWN_SCENE();
+    CCastImportCrownDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Pick(*dlg);
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
+    std::vector<std::string> undeclared;
+    EXPECT_GT(driver.DriveWindow(*dlg, undeclared), 0);
+    EXPECT_TRUE(undeclared.empty()) << undeclared.front();
+    if (CToolWindowFieldDriver::StillOpen(dlg))
+        dlg->UserClick(IDCANCEL);
 }

@@ -9,7 +9,10 @@
 #include "platform/CQNLProfile.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/casting/AreaFixtures.h"
+#include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/PaintedSession.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScanElements.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -126,8 +129,9 @@ TEST_F(MarkingColors, PickTakesTheColourUnderTheCursorOnEnter)
 class RetentionBeads : public PaintedSession {
 protected:
     // A plate of the scan's palate as the element, the border drawn on it, and the dialog opened
-    // as the curve-definition dialog opens it.
-    CCastRetentionBeadsDlg* OpenOnPlate()
+    // as the curve-definition dialog opens it; with a small ball as the bead template unless the
+    // dialog is to keep the one it read from the library archive.
+    CCastRetentionBeadsDlg* OpenOnPlate(bool ownTemplate = true)
     {
         const auto [x, y] = BoxPlace(*m_pModel, 0.5f, 0.62f);
         const CObjPtCloud border = CircleOnScan(*m_pModel, x, y, 4.0f);
@@ -147,7 +151,7 @@ protected:
         CQNLToolRequest request{EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}};
         CQNLToolEntryPoints::Get().Open(Doc(), request);
         auto* dlg = dynamic_cast<CCastRetentionBeadsDlg*>(QnlActiveElement());
-        if (dlg) {
+        if (dlg && ownTemplate) {
             MakeIcosphere(dlg->m_Area.m_BeadTemplate, 2, 1.0f);
             dlg->RebuildPreview();
         }
@@ -214,6 +218,50 @@ TEST_F(RetentionBeads, DiameterByWheelAndFieldThenOkAddsTheBeadsInOneStep)
     beaded = dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByNameAndGroup("Upper Base", "CastConst"));
     ASSERT_NE(beaded, nullptr);
     EXPECT_EQ(beaded->GetNumTriangles(), before) << "one Undo gives the element back without beads";
+}
+
+// A library archive without the bead template ("NormSphere.ois" left out), one that is missing
+// and one cut short: the dialog says it cannot place beads and names the archive and the entry
+// (and the log says so), OK stays disabled, and Cancel leaves the element as it was.
+TEST_F(RetentionBeads, WithoutTheBeadTemplateTheMessageNamesTheArchiveAndTheEntry)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    CObjTriMesh otherPart;
+    MakeIcosphere(otherPart, 1, 1.0f);
+    struct Case {
+        const char* name;
+        EBrokenArchive broken;
+        bool entryLeftOut;
+    } const cases[] = {
+        {"entry left out", EBrokenArchive::kMissing, true},
+        {"archive missing", EBrokenArchive::kMissing, false},
+        {"archive cut short", EBrokenArchive::kCutShort, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CBrokenLibraryFolder folder(std::string("retention-beads-") + c.name, c.broken);
+        if (c.entryLeftOut)
+            ASSERT_TRUE(WriteLibraryArchive(QnlProgramFolder(), {{"PlatteGrobTex.ois", &otherPart}}));
+        const std::string archive = "library archive \"" + folder.Archive() + "\" ";
+        const std::string cause = c.entryLeftOut ? archive + "holds no library part \"NormSphere.ois\"."
+                                                 : archive + CBrokenLibraryFolder::Fault(c.broken);
+        HeadlessUI().Reset();
+        CMonitorLogCapture log;
+        CCastRetentionBeadsDlg* dlg = OpenOnPlate(false);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        const std::string& message = HeadlessUI().m_Messages[0];
+        EXPECT_EQ(message.rfind("Retention beads cannot be placed without their bead template.", 0), 0u) << message;
+        EXPECT_NE(message.find(cause), std::string::npos) << message;
+        EXPECT_NE(message.find("\"NormSphere.ois\""), std::string::npos) << message;
+        EXPECT_TRUE(log.Has(message)) << log.Text();
+        EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+        const int before = m_pPlate->GetNumTriangles();
+        ASSERT_TRUE(dlg->UserClick(IDCANCEL));
+        EXPECT_EQ(m_pPlate->GetNumTriangles(), before);
+        Doc().m_Objects.DeleteById(m_pPlate->GetId());
+    }
 }
 
 TEST_F(RetentionBeads, CancelDeletesTheBorderAndLeavesTheElement)

@@ -1,8 +1,9 @@
 // Two rows of the coping commands in the real program with its Qt windows, reached through the
 // main frame's command route: "Check Intersections" (33472) on the opened upper scan tells its
 // count of self-intersections in a message box, the count the search finds on the scan, and
-// Edit > Undo takes the points found back; then
-// "Creates cylinder connector" (33520) goes through its three selection dialogs (the connector,
+// Edit > Undo takes the points found back; "Creates cylinder connector" (33520) with the scan as
+// the only mesh takes it at once and tells in a message box that there is no pre element to
+// choose; then "Creates cylinder connector" goes through its three selection dialogs (the connector,
 // the pre element, the post element, with the scan offered in each), replaces the connector by
 // the cylinder, and Edit > Undo brings the connector back.
 #include <gtest/gtest.h>
@@ -96,6 +97,25 @@ TEST(CommandRowTableInProgram, CheckIntersectionsOnTheScanThenTheThreeStagesOfTh
         ASSERT_TRUE(run.Choose("Undo Self Intersection", "&Edit"));
         QApplication::processEvents();
     }
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
+
+    // The cylinder connector with the scan alone: nothing to offer for the pre element, which
+    // is told; the scan stays as it was.
+    shown = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        told = box->text().toStdString();
+        box->accept();
+        shown = true;
+    });
+    ASSERT_TRUE(SendFrameCommand(33520));
+    WaitFor(shown);
+    ASSERT_TRUE(shown) << "the missing pre element is told";
+    EXPECT_EQ(told, "Nothing to choose for \"Select Pre Element\": the command needs a mesh other than the ones "
+                    "chosen before and the document holds none, so it cannot go on");
+    QApplication::processEvents();
+    EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
     EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
 
     // The bridge parts beside the scan: the crowns from files, the connector tube as designed.

@@ -502,20 +502,25 @@ TEST_P(ConnectorInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
 
 // Picks on the facing sides of crowns on the teeth nearer the gum, where the section of the
 // default area 2.00 does not fit between the gum and the contact: the connector stands, made
-// smaller, the field shows the area taken and the status bar says so; OK finishes it.
-TEST(LibraryPartsInProgram, ConnectorMadeSmallerToFitNearTheGum)
+// smaller, the field shows the area taken and the status bar says so; OK finishes it closed and
+// free of self-intersections. At 1.3 mm the section keeps 0.63 mm of height; from 1.6 mm it is
+// lower (0.43 mm, at 1.8 mm 0.23 mm), and there crown 0's face lies oblique to the connector, its
+// border reaches 3 mm behind the middle on one side and the tube crossed itself there.
+class ConnectorNearTheGum : public ::testing::TestWithParam<float> {};
+
+TEST_P(ConnectorNearTheGum, MadeSmallerToFitAndFinishedSound)
 {
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared data absent";
-    COrderFromBelow order("qt-connector-fitted");
+    const float gum = GetParam();
+    COrderFromBelow order(StrFormat("qt-connector-fitted-%.0f", 10 * gum).c_str());
     ASSERT_TRUE(order.Open(upper));
     CProgramRun& run = *order.run;
     CQNLDoc& doc = run.Doc();
     CQNLView* view = order.view;
     CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0], 0.0f),
                               AddCrown(doc, *order.model, kCrownColours[1], 0.0f)};
-    const float gum = 1.3f;
     const std::array<float, 3> facing[2] = {FacingPoint(*crowns[0], *crowns[1], gum),
                                             FacingPoint(*crowns[1], *crowns[0], gum)};
     ASSERT_TRUE(run.Choose("Toggle Model", "&View"));
@@ -546,6 +551,13 @@ TEST(LibraryPartsInProgram, ConnectorMadeSmallerToFitNearTheGum)
     for (int i = 0; i < 2; ++i)
         EXPECT_LT(PlaceOf(*bar, *crowns[i], facing[i]).contactOffset, 1.0f) << "at the pick on crown " << i;
 }
+
+// The gum distances of the picks: the section made smaller a little, and low (where the tube
+// crossed itself).
+INSTANTIATE_TEST_SUITE_P(LibraryPartsInProgram, ConnectorNearTheGum, ::testing::Values(1.3f, 1.6f, 1.8f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return StrFormat("Gum%.0fTenths", 10 * info.param);
+                         });
 
 // On the teeth thinner and thicker; over the teeth (outer crowns 0.3 mm out) thicker.
 INSTANTIATE_TEST_SUITE_P(LibraryPartsInProgram, ConnectorInProgram,

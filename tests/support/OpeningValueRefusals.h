@@ -29,6 +29,30 @@ inline void NoteOpeningValueRefusals(const std::string& where, const CQNLDialog&
     }
 }
 
+// The same for the edits whose range follows the dialog's state (no declared field, the dialog
+// checks them as the user leaves them): each enabled, visible one is left as it shows, and a
+// message or a text put back or clamped is noted.
+inline void NoteOtherEditRefusals(const std::string& where, CQNLDialog& d, std::set<std::string>& refused, int& fields)
+{
+    const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId()) + " \"" + d.GetWindowText() + "\"";
+    std::vector<std::pair<int, std::string>> edits;
+    for (const CQNLControlState& c : d.GetControls())
+        if (QnlFindOtherEdit(d.GetTemplateId(), c.tmpl.id) && c.enabled && c.visible)
+            edits.push_back({c.tmpl.id, c.text});
+    for (const auto& [id, text] : edits) {
+        ++fields;
+        HeadlessUI().m_Messages.clear();
+        d.UserSetText(id, text);
+        d.UserLeaveEdit(id);
+        const std::string now = d.GetDlgItemText(id);
+        if (!HeadlessUI().m_Messages.empty())
+            refused.insert(dialog + " field " + std::to_string(id) + " shows \"" + text + "\": " + HeadlessUI().m_Messages.front());
+        else if (now != text)
+            refused.insert(dialog + " field " + std::to_string(id) + " shows \"" + text + "\" and takes \"" + now + "\"");
+        HeadlessUI().m_Messages.clear();
+    }
+}
+
 // The end of a field's range at which a walk puts the stored value the field edits.
 enum class EFieldEnd { kLowest, kHighest };
 inline double FieldEnd(const CQNLNumberField& f, EFieldEnd end)
@@ -55,13 +79,14 @@ inline std::vector<int> SetKeptNumbersAtEnds(CQNLDialog& d, EFieldEnd end)
     return notKept;
 }
 
-// The refusals of the values the dialog shows (above), then, with confirm, OK: a message it
+// The refusals of the values the dialog shows (both above), then, with confirm, OK: a message it
 // answers with that names a range or asks for a number is noted as OK's refusal. The messages
 // shown so far are cleared.
 inline void ConfirmNotingRefusals(const std::string& where, CQNLDialog& d, std::set<std::string>& refused, int& fields,
                                   bool confirm = true)
 {
     NoteOpeningValueRefusals(where, d, refused, fields);
+    NoteOtherEditRefusals(where, d, refused, fields);
     const std::string dialog = where + ": dialog " + std::to_string(d.GetTemplateId());
     HeadlessUI().m_Messages.clear();
     if (!confirm)

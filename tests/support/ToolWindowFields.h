@@ -7,7 +7,10 @@
 // without a message. Each refused text is then typed again and each of the window's push
 // buttons pressed (Cancel aside): the range message shows and nothing happens (the document,
 // its undo list and the window stay as they were). An edit on the program's list of edits whose
-// range follows the window (QnlFindOtherEdit) refuses text the same way.
+// range follows the window (QnlFindOtherEdit) refuses text the same way, and a number far outside
+// its range it either refuses with the range message or takes at the range's nearest end, shows
+// and names in the status bar. A window's advanced
+// part ("More >>") is unfolded first.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,13 @@ public:
     {
         int driven = 0;
         const int templateId = window.GetTemplateId();
+        // The window's advanced part ("More >>") is unfolded first, so that its fields are
+        // driven too.
+        for (const CQNLControlState& c : window.GetControls())
+            if (PushButton(c) && c.tmpl.text.find(">>") != std::string::npos) {
+                window.UserClick(c.tmpl.id);
+                break;
+            }
         std::vector<int> ids;
         for (const CQNLControlState& c : window.GetControls())
             if (EditableEdit(c))
@@ -54,7 +64,7 @@ public:
                     continue;
                 }
                 std::cout << "[ tool     ] " << templateId << " field " << id << ": its range follows the window\n";
-                bool open = true;
+                bool open = FollowOutside(window, id, "1e9") && FollowOutside(window, id, "-1e9");
                 for (const char* text : {"abc", "", "nan"})
                     open = open && RefuseText(window, id, text, {});
                 if (!open)
@@ -68,6 +78,8 @@ public:
                 ADD_FAILURE() << "the window has no number field " << id;
                 continue;
             }
+            std::cout << "[ field    ] " << templateId << " field " << id << ": " << Typed(f->lo) << " to "
+                      << Typed(f->hi) << "\n";
             if (!DriveField(window, *f))
                 break;
             ++driven;
@@ -99,6 +111,19 @@ public:
         return std::find(open.begin(), open.end(), window) != open.end();
     }
 
+    // The text typed into the window's edit and the edit left, the messages cleared before;
+    // false (a failure) when the window closed.
+    static bool TypeAndLeave(CQNLDialog& window, int id, const std::string& text)
+    {
+        HeadlessUI().m_Messages.clear();
+        EXPECT_TRUE(window.UserSetText(id, text));
+        window.UserLeaveEdit(id);
+        if (StillOpen(&window))
+            return true;
+        ADD_FAILURE() << "leaving the field closed the window";
+        return false;
+    }
+
     // A text that is no number typed into the window's edit and left, then typed again and each
     // push button pressed: one message naming the range each time, the edit showing what it
     // showed, nothing done. False when the window closed under it.
@@ -116,13 +141,8 @@ public:
             }
             EXPECT_EQ(window.GetDlgItemText(id), shown) << "the field shows its value again";
         };
-        HeadlessUI().m_Messages.clear();
-        EXPECT_TRUE(window.UserSetText(id, text));
-        window.UserLeaveEdit(id);
-        if (!StillOpen(&window)) {
-            ADD_FAILURE() << "leaving the field closed the window";
+        if (!TypeAndLeave(window, id, text))
             return false;
-        }
         expectRefused();
         for (const CQNLControlState& b : window.GetControls()) {
             if (!PushButton(b))
@@ -143,6 +163,30 @@ public:
         return true;
     }
 
+    // A number far outside typed into an edit whose range follows the window and left: either
+    // taken at the nearest end of the range (no message, the field shows the value taken, the
+    // status bar names what was typed and what was taken) or refused with one message naming
+    // the range (the field keeps its value). False when the window closed under it.
+    static bool FollowOutside(CQNLDialog& window, int id, const std::string& text)
+    {
+        SCOPED_TRACE("typed \"" + text + "\"");
+        const std::string shown = window.GetDlgItemText(id);
+        HeadlessUI().m_StatusText[0].clear();
+        if (!TypeAndLeave(window, id, text))
+            return false;
+        const std::string now = window.GetDlgItemText(id), status = HeadlessUI().m_StatusText[0];
+        if (!HeadlessUI().m_Messages.empty()) {
+            EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            EXPECT_NE(HeadlessUI().m_Messages.front().find("between"), std::string::npos) << HeadlessUI().m_Messages.front();
+            EXPECT_EQ(now, shown) << "a refused number leaves the field's value";
+        } else {
+            EXPECT_NE(now, text) << "a number outside the range is taken at its end";
+            EXPECT_NE(status.find(text + " is outside"), std::string::npos) << "the status bar says so: " << status;
+            EXPECT_NE(status.find(now + " was taken"), std::string::npos) << "the status bar says so: " << status;
+        }
+        return true;
+    }
+
     // Drives one number field of the open window; false when the window closed under it.
     bool DriveField(CQNLDialog& window, const CQNLNumberField& f)
     {
@@ -159,13 +203,8 @@ public:
                 continue;
             }
             SCOPED_TRACE("typed \"" + text + "\"");
-            HeadlessUI().m_Messages.clear();
-            EXPECT_TRUE(window.UserSetText(id, text));
-            window.UserLeaveEdit(id);
-            if (!StillOpen(&window)) {
-                ADD_FAILURE() << "leaving the field closed the window";
+            if (!TypeAndLeave(window, id, text))
                 return false;
-            }
             EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a value the field takes passes: "
                                                          << HeadlessUI().m_Messages.front();
         }

@@ -216,8 +216,8 @@ TEST_F(RegistrationDialogs, BestFitOkRegistersTheMeasuredScan)
     EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0.05f);
 }
 
-// The fit at its fields' highest sample count and iterations (about half a second an
-// iteration on the 16k scan, and a bar that would move only every hundredth of them): ESC
+// The fit at its fields' highest sample count and iterations (it ran for a minute on the 16k
+// scan, and a bar that moves only every hundredth iteration looked for ESC seconds apart): ESC
 // after a few iterations ends it at once, with nothing moved, the bar emptied and no undo step.
 TEST_F(RegistrationDialogs, BestFitAtItsHighestCountsStopsOnEscWithNothingMoved)
 {

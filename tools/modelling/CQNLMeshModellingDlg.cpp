@@ -292,7 +292,8 @@ void CQNLMeshModellingDlg::OnKillFocusDepth()
 {
     if (m_nOperation == kSmoothing) {
         double taken = m_nIntensity;
-        if (TakeFieldInRange(IDC_MM_DEPTH, 0, 100, true, "%d", m_nIntensity, true, taken))
+        if (TakeFieldInRange(IDC_MM_DEPTH, kMeshModellingMinIntensity, kMeshModellingMaxIntensity, true, "%d",
+                             m_nIntensity, true, taken))
             m_nIntensity = static_cast<int>(taken);
         return;
     }

@@ -27,7 +27,7 @@ public:
     enum Operation { kAddMaterial = 0, kRemoveMaterial = 1, kSmoothing = 2, kApplyThickness = 3 };
     enum MeshState { kInitial = -1, kRebuilt = 0, kVolumeEdited = 1, kMeshSmoothed = 2 };
     // Edge length of the voxels of every volume of the tool.
-    static constexpr float kVoxelSize = 0.1187f;
+    static constexpr float kVoxelSize = static_cast<float>(kMeshModellingVoxelSize);
     // Mouse moves closer than this to the last accepted pick are ignored.
     static constexpr float kPickSpacing = 0.6f;
     // A circle ray whose hit lies this much deeper than its neighbour's marks a rim.

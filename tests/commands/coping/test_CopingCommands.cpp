@@ -515,4 +515,19 @@ TEST_F(CopingCommands, SmoothShapesAddsTheSmoothedMeshWithTheDialogsLimit)
     ASSERT_EQ(Group("Smoothed").size(), 1u);
     EXPECT_NEAR(dynamic_cast<CObjTriMesh*>(Group("Smoothed")[0])->m_Points[60].z, 0.7f, 1e-5f)
         << "five iterations, each at most the limit from the start, above the reference";
+
+    // An offset coping the shape lies on holds every point: the smoothed shape would be the
+    // shape again, which is told; no object and no undo step is added.
+    Doc().OnUndo();
+    CObjTriMesh* on = Add(new CObjTriMesh(*shape), "On Shape");
+    const size_t objects = Objects().size();
+    const std::string undo = UndoText();
+    Answer(nullptr, nullptr);
+    Run(33398, {shape});
+    Choose("Select Offset Coping", {on});
+    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages.back(),
+              "Nothing to smooth in Shape: outside the offset coping On Shape smoothing leaves every point where it is");
+    EXPECT_EQ(Objects().size(), objects);
+    EXPECT_EQ(UndoText(), undo);
 }

@@ -167,7 +167,9 @@ TEST_F(BooleCommands, TheFirstMeshOfEachSelectionIsUsed)
     Doc().SetupCommandByTypes("Select Mesh", {2}, 33436, -1);
     Choose("Select Mesh", {a, b, c});
     EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << "the missing second mesh is told";
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("needs a mesh other than the ones chosen before"), std::string::npos)
+        << HeadlessUI().m_Messages[0];
     EXPECT_EQ(Objects().size(), 3u) << "no second mesh to ask for: nothing ran";
     EXPECT_EQ(Doc().m_nStage, 1);
 }

@@ -124,6 +124,19 @@ TEST_F(InEarCommands, AlignShiftsAlongTheViewOnlyOrSaysItFailed)
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error aligning scan");
     EXPECT_NE(Doc().m_Objects.FindById(aligned->GetId()), nullptr);
+
+    // A scan lying on its reference (but for a twentieth of a micrometre) is where the alignment
+    // would put it: that is told, and no copy of it and no undo step is added.
+    CObjTriMesh* onReference = AddShifted(tube, "on reference", 0, 0, 0.00005f);
+    const size_t objects = Objects().size();
+    const std::string undo = UndoText();
+    RunOn(kAlign, {onReference});
+    Choose("Select Aligneds", {Named("reference", "")});
+    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages.back(),
+              "on reference is already aligned: aligning it would move it by no more than 0.0001 mm");
+    EXPECT_EQ(Objects().size(), objects);
+    EXPECT_EQ(UndoText(), undo);
 }
 
 TEST_F(InEarCommands, AlignMetaChainsPastAFailedScan)
