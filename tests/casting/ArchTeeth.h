@@ -372,13 +372,7 @@ inline bool FindArchTeeth(const std::string& file, JawTeeth& jaw, std::string& r
         JawTooth tooth;
         tooth.faces = region;
         jaw.model.ExtractTriangles(picked, &tooth.crown);
-        tooth.crown.CalcNormals();
-        tooth.crown.CalcBoundingBox();
-        double c[3] = {0, 0, 0};
-        for (const CQNLPt& p : tooth.crown.m_Points)
-            c[0] += p.x, c[1] += p.y, c[2] += p.z;
-        for (int k = 0; k < 3; ++k)
-            tooth.centre[k] = static_cast<float>(c[k] / tooth.crown.GetNumPoints());
+        SetCrownDerivedData(tooth);
         jaw.chain.push_back(std::move(tooth));
     }
     JawTooth front;

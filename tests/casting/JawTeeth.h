@@ -56,6 +56,18 @@ inline std::vector<int> TriangleLabels(const std::string& file, const CObjTriMes
     return labels;
 }
 
+// The crown's normals and box, and the tooth's centre (the mean of the crown's points).
+inline void SetCrownDerivedData(JawTooth& tooth)
+{
+    tooth.crown.CalcNormals();
+    tooth.crown.CalcBoundingBox();
+    double c[3] = {0, 0, 0};
+    for (const CQNLPt& p : tooth.crown.m_Points)
+        c[0] += p.x, c[1] += p.y, c[2] += p.z;
+    for (int k = 0; k < 3; ++k)
+        tooth.centre[k] = static_cast<float>(c[k] / tooth.crown.GetNumPoints());
+}
+
 // An upper scan holds the palate: surface below the middle of the arch (x, y).
 inline bool ScanHasPalate(CObjTriMesh& model, const float* middle)
 {
@@ -105,13 +117,7 @@ inline bool FindJawTeeth(const std::string& file, JawTeeth& jaw)
             delete part;
             if (tooth.crown.GetNumTriangles() < 100)
                 continue;
-            tooth.crown.CalcNormals();
-            tooth.crown.CalcBoundingBox();
-            double c[3] = {0, 0, 0};
-            for (const CQNLPt& p : tooth.crown.m_Points)
-                c[0] += p.x, c[1] += p.y, c[2] += p.z;
-            for (int k = 0; k < 3; ++k)
-                tooth.centre[k] = static_cast<float>(c[k] / tooth.crown.GetNumPoints());
+            SetCrownDerivedData(tooth);
             float b[6];
             tooth.crown.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
             tooth.area = (b[1] - b[0]) * (b[3] - b[2]);
