@@ -20,7 +20,9 @@
 #include "tests/casting/BrokenLibraryArchive.h"
 #include "tests/casting/TelCrownWizardSession.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/DocumentObjectsState.h"
 #include "tests/support/RangedFields.h"
+#include "tests/support/ToolWindowFields.h"
 
 namespace {
 
@@ -543,4 +545,42 @@ TEST_F(TelCrownWizard, AMissingLibraryToothIsNamedWithTheArchivesFault)
     HeadlessUI().m_Answers.push_back(IDYES);
     dlg->OnCancel();
     EXPECT_EQ(QnlActiveElement(), nullptr);
+}
+
+// The wizard's pages held to the rules of dialogs (tests/support/ToolWindowFields.h): on each
+// page reached with Next, every edit refuses "nan", text, "" and a number outside its range with
+// the range message on leaving and on every button (Next and Back among them), and no button
+// acts on a refused value.
+TEST_F(TelCrownWizard, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEveryButton)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    CToolWindowFieldDriver driver([this, dlg] { return DocumentObjectsState(Doc()) + " page " + std::to_string(dlg->m_nPage); });
+    std::vector<std::string> undeclared;
+    std::set<int> pages;
+    for (int page = dlg->m_nPage; pages.insert(page).second; page = dlg->m_nPage) {
+        SCOPED_TRACE("page " + std::to_string(page) + " \"" + dlg->GetWindowText() + "\"");
+        // The outer surface by offset, whose edits are numbers (the library tab chooses parts).
+        if (dlg->IsDlgItemVisible(IDC_TCW_OUTER_TAB))
+            ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+        // The page's values as it showed them, typed back before Next (the ends just driven
+        // need not build a crown together).
+        std::vector<std::pair<int, std::string>> shown;
+        for (const CQNLControlState& c : dlg->GetControls())
+            if (CToolWindowFieldDriver::EditableEdit(c))
+                shown.emplace_back(c.tmpl.id, dlg->GetDlgItemText(c.tmpl.id));
+        driver.DriveWindow(*dlg, undeclared);
+        ASSERT_TRUE(CToolWindowFieldDriver::StillOpen(dlg));
+        for (const auto& [id, text] : shown)
+            ASSERT_TRUE(CToolWindowFieldDriver::TypeAndLeave(*dlg, id, text));
+        if (!dlg->IsDlgItemEnabled(IDC_TCW_NEXT) || !dlg->IsDlgItemVisible(IDC_TCW_NEXT) ||
+            dlg->GetDlgItemText(IDC_TCW_NEXT) == "Finish")
+            break;
+        HeadlessUI().m_Messages.clear();
+        dlg->UserClick(IDC_TCW_NEXT);
+        ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    }
+    EXPECT_GE(pages.size(), 3u) << "the wizard's pages were reached";
+    EXPECT_TRUE(undeclared.empty()) << undeclared.front();
+    dlg->OnCancel();
 }
