@@ -129,6 +129,10 @@ int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element,
     if (SubtractModel(model, element) != 0)
         return Failed(why, "the model could not be subtracted from the bar swept along its line (the Boolean "
                            "difference failed or left nothing)");
+    // An open or self-crossing bar cannot be cast: it is named among the elements not built.
+    const std::string faults = CCastSweptFinish::Unsoundness(element);
+    if (!faults.empty())
+        return Failed(why, CCastSweptFinish::RefusalOfUnsound(name, faults));
     // The record holds the offset the element was built with: the swept builders subtract the
     // model itself.
     const float offset = 0.0f;

@@ -8,6 +8,7 @@
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/construction/CCastVolume.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -370,6 +371,33 @@ int CCastSweptFinish::FinalizeOnOffset(CCastVolume& volume, const CObjPtCloud& s
     volume.m_ControlCurve = controlCurve;
     volume.m_Angles = angles;
     return -1;
+}
+
+std::string CCastSweptFinish::Unsoundness(CObjTriMesh* bar)
+{
+    if (!bar || bar->m_Triangles.empty())
+        return "no triangles";
+    const CCastMeshCheckResult checks = CheckCastingMesh(bar);
+    if (checks.Passes())
+        return "";
+    std::string faults;
+    const auto count = [&](int n, const char* what) {
+        if (n > 0)
+            faults += StrFormat("%s%d %s", faults.empty() ? "" : ", ", n, what);
+    };
+    count(checks.openEdges, "open edges");
+    count(checks.multiNeighbourEdges, "edges shared by more than two triangles");
+    count(checks.singleVertexConnections, "parts joined at a single vertex");
+    count(checks.inconsistentNormals, "wrongly oriented triangles");
+    count(checks.selfIntersections, "crossing triangles");
+    return faults;
+}
+
+std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const std::string& faults)
+{
+    return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
+                     "cast: draw the line again a little elsewhere, or shorter.",
+                     element.c_str(), faults.c_str());
 }
 
 int CCastSweptFinish::ProjectAlongNormals(const CObjPtCloud& curve, CObjTriMesh* surface, CObjPtCloud* out)

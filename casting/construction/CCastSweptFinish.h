@@ -11,6 +11,8 @@
 // element lies that crosses it nowhere: such a shell is judged against the whole model
 // instead (the side its nearest surface points face), kept outside and dropped inside.
 
+#include <string>
+
 #include "core/model/CQNLBase.h"
 
 class CCastVolume;
@@ -57,6 +59,13 @@ public:
     // loops, resampled to its point count, given the surface's normals and smoothed on it with
     // the level; -1 with fewer than two foot points.
     int ProjectCurveOnOffset(const CObjPtCloud& smoothed, CObjPtCloud* out, CObjTriMesh* offsetSurface, int smoothing);
+    // What makes a finished bar unfit to cast, by the casting checks: "" when it passes them,
+    // else its faults counted ("12 open edges, 3 crossing triangles"). A bar is checked before
+    // it is put into the document: an open or self-crossing bar cannot be cast.
+    static std::string Unsoundness(CObjTriMesh* bar);
+    // The refusal of an unsound bar named element: the element, its faults (Unsoundness) and
+    // what to change, as one sentence for a message or the list of elements not built.
+    static std::string RefusalOfUnsound(const std::string& element, const std::string& faults);
     // Appends to out the first hit on the surface of every point's ray along its normal,
     // started 0.1 mm behind the point; logs "#points = %d, #foot points = %d\n". Returns the
     // number of hits.

@@ -342,3 +342,43 @@ TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 }
 
 } // namespace
+
+namespace {
+
+// 10 mm finish lines swept across the front row of a real upper scan (at tenths of its box,
+// along both axes), as a technician might draw them anywhere: a bar that comes out of the
+// subtraction open or crossing itself cannot be cast, and was reported as built. Every bar is
+// now either sound or refused with its faults and what to change; on this row some bars cross
+// themselves, so the refusal is met.
+TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithItsFaults)
+{
+    CObjTriMesh scan;
+    if (!LoadGreyScan("upper_16k_b.ply", scan))
+        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    scan.CalcNormals();
+    scan.CalcBoundingBox();
+    scan.UpdateMeshGrid(3 * scan.GetAverageEdgeLength());
+    scan.UpdateEdges();
+    CCastAutoLineDetection detection;
+    detection.m_pModel = &scan;
+    detection.m_Settings.storeDimensions = 0;
+    int refused = 0;
+    for (auto& [name, line] : FrontRowLines(scan)) {
+        SCOPED_TRACE(name);
+        CObjTriMesh element;
+        std::string why;
+        if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+            const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
+                                         << checks.multiNeighbourEdges << ", intersections " << checks.selfIntersections;
+        } else if (why.find("not sound") != std::string::npos) {
+            ++refused;
+            EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
+            EXPECT_NE(why.find("crossing triangles"), std::string::npos) << why;
+            EXPECT_NE(why.find("draw the line again"), std::string::npos) << why;
+        }
+    }
+    EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
+}
+
+} // namespace

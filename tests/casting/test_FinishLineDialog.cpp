@@ -10,6 +10,8 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/ConstructionSession.h"
+#include "tests/casting/PaintedMarkings.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -131,4 +133,60 @@ TEST_F(FinishLineDialog, TrackbarAndWheelTiltTheRidgeAndOkStoresIt)
               0);
     EXPECT_FLOAT_EQ(width, 1.8f);
     EXPECT_EQ(angle, 20);
+}
+
+// 10 mm finish lines drawn across the front row of a real upper scan (at tenths of its box,
+// along both axes) and finished with OK: a bar that comes out of the subtraction open or
+// crossing itself was put into the document as built. Now OK either finishes a sound bar or
+// refuses with the bar's faults and what to change, the log says so, and the dialog stays
+// open with the preview in its step (the document as before OK).
+TEST_F(FinishLineDialog, OkRefusesABarThatIsNotSoundAndKeepsTheDocument)
+{
+    auto* model = new CObjTriMesh;
+    if (!LoadGreyScan("upper_16k_b.ply", *model)) {
+        delete model;
+        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    }
+    Doc().AddObject(nullptr, model, 0);
+    model->SetName("FixedModel");
+    model->CalcNormals();
+    model->CalcBoundingBox();
+    App().m_nStoreDimensions = 0;
+    App().m_nPeekDefaults = 0;
+    const CMonitorLogCapture log;
+    int refused = 0;
+    for (const auto& [name, line] : FrontRowLines(*model)) {
+        SCOPED_TRACE(name);
+        CCastFinishingEdgeDlg* dlg = OpenFinishLine(Doc());
+        ASSERT_NE(dlg, nullptr);
+        DefineContour(*dlg, line);
+        CObjTriMesh* element = dlg->m_pElement;
+        ASSERT_NE(element, nullptr);
+        const int triangles = element->GetNumTriangles();
+        HeadlessUI().m_Messages.clear();
+        dlg->UserClick(IDOK);
+        if (HeadlessUI().m_Messages.empty()) {
+            ASSERT_EQ(QnlActiveElement(), nullptr);
+            const CCastMeshCheckResult checks = CheckCastingMesh(element);
+            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
+                                         << checks.multiNeighbourEdges << ", intersections "
+                                         << checks.selfIntersections;
+            Doc().m_Objects.DeleteById(element->GetId());
+            continue;
+        }
+        const std::string& message = HeadlessUI().m_Messages.back();
+        ASSERT_EQ(QnlActiveElement(), dlg) << message;
+        if (message.find("not sound") != std::string::npos) {
+            ++refused;
+            EXPECT_NE(message.find("Finish Line"), std::string::npos) << message;
+            EXPECT_NE(message.find("draw the line again"), std::string::npos) << message;
+            EXPECT_TRUE(log.Has("not sound")) << "the log says so";
+            EXPECT_EQ(element->GetGroupName(), "CastConstIP") << "the preview is not put in as built";
+            EXPECT_EQ(element->GetNumTriangles(), triangles) << "the preview is as it was";
+        }
+        dlg->UserClick(IDCANCEL);
+        EXPECT_TRUE(Group("CastConstIP").empty());
+        EXPECT_TRUE(Group("CastConst").empty());
+    }
+    EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
 }

@@ -261,11 +261,22 @@ void CCastCurveElementDlg::OnOK()
     BeginFinalizing();
     CCastSweptFinish finish;
     CObjTriMesh result;
+    const CObjPtCloud controlCurve(m_Volume.m_ControlCurve);
+    const std::vector<float> angles(m_Volume.m_Angles);
     const int code = offset <= 0 ? finish.FinalizeOnModel(*m_pElement, m_pModel, &result)
                                  : finish.FinalizeOnOffset(m_Volume, m_Smoothed, m_nSmoothing, m_pModel, offset, &result);
     EndFinalizing();
     if (code != 0) {
         CastShowFailure(CastConstructionTexts::kFinalizingFailed, FinalizingFailure(unsubtracted, offset));
+        return;
+    }
+    // An open or self-crossing bar cannot be cast: refused, the preview and its curve kept.
+    const std::string faults = CCastSweptFinish::Unsoundness(&result);
+    if (!faults.empty()) {
+        m_Volume.m_ControlCurve = controlCurve;
+        m_Volume.m_Angles = angles;
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed,
+                        CCastSweptFinish::RefusalOfUnsound(m_pElement->GetName(), faults));
         return;
     }
     *m_pElement = result;
