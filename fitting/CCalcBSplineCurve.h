@@ -7,6 +7,8 @@
 // point-reference cloud as an m x 3 matrix Q (one row per point) and replace the curve's
 // dimension, degree, knots and control points only when they succeed.
 
+#include <string>
+
 #include "core/model/CQNLBase.h"
 
 class CMathMatrix;
@@ -36,6 +38,10 @@ public:
     // equal; -1 (curve untouched) when the normal equations are singular. The second argument
     // is not read.
     int FitLeastSquares(const CObjPointCloud* points, int, int degree, int count);
+    // Why a least-squares fit of that degree with count control points cannot be made from
+    // pointCount points (the counts FitLeastSquares refuses with 1), in words for the user;
+    // empty when the counts allow the fit.
+    static std::string LeastSquaresRefusal(int pointCount, int degree, int count);
     // Smoothing curve of the degree with m + degree - 1 control points minimising (1 - weight)
     // times the squared distances at the chord parameters plus weight times the integral of
     // the squared second derivative. Returns 0; 1 with the curve untouched for m <= degree + 2

@@ -9,6 +9,7 @@
 #include "fitting/CCalcBSplineCurve.h"
 #include "objects/primitives/CObjBSplineCurve.h"
 #include "objects/CObjPointCloud.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -71,12 +72,27 @@ void CCalcBSplineCurve::CalcChordKnots(const CMathMatrix& Q)
     m_pCurve->SetKnots(knots);
 }
 
+std::string CCalcBSplineCurve::LeastSquaresRefusal(int pointCount, int degree, int count)
+{
+    if (degree < 1)
+        return StrFormat("a curve of degree %d cannot be fitted: the degree starts at 1", degree);
+    if (count < degree + 1)
+        return StrFormat("%d control points are too few for a curve of degree %d: it needs at least %d", count, degree,
+                         degree + 1);
+    // More points than control points, and more than degree + 2.
+    const int needed = count + 1 > degree + 3 ? count + 1 : degree + 3;
+    if (pointCount < needed)
+        return StrFormat("it has %d points, and %d control points of degree %d need at least %d", pointCount, count,
+                         degree, needed);
+    return "";
+}
+
 int CCalcBSplineCurve::FitLeastSquares(const CObjPointCloud* points, int, int degree, int count)
 {
     const int p = degree, n = count;
     const CMathMatrix Q(points->m_Points);
     const int m = Q.GetRows();
-    if (p < 1 || n < p + 1 || m <= p + 2 || n >= m)
+    if (!LeastSquaresRefusal(m, p, n).empty())
         return 1;
     // Chord parameters (no minimum chord here).
     std::vector<double> ubar(static_cast<std::size_t>(m), 0.0);

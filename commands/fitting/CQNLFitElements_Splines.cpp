@@ -3,6 +3,7 @@
 // point-reference clouds; a result is added only once its fit has succeeded, and takes the
 // selected object's bounding box.
 #include <functional>
+#include <string>
 
 #include "app/document/CQNLDoc.h"
 #include "commands/fitting/CQNLFitElements.h"
@@ -16,24 +17,26 @@
 #include "objects/primitives/CObjBSplineCurve.h"
 #include "objects/primitives/CObjBSplineSurface.h"
 #include "objects/primitives/CObjSplineCurve.h"
+#include "platform/StrFormat.h"
 #include "tools/fitting/CFitValueDlgs.h"
 
 namespace {
 
 // For every point-reference cloud of the selection a new result; fit(cloud, result) == 0 adds
-// it under the group with the cloud's bounding box. Other objects and failed fits add nothing
-// and show no message.
+// it under the group with the cloud's bounding box. Other objects add nothing; a failed fit adds
+// nothing and shows why(cloud, code) when given (no message without it).
 template <class Result>
 void ForEachCloud(CQNLToolboxCommand& command, const std::vector<CQNLObject*>& selection, const char* group,
-                  const std::function<int(CObjPointCloud*, Result*)>& fit)
+                  const std::function<int(CObjPointCloud*, Result*)>& fit,
+                  const std::function<std::string(const CObjPointCloud*, int)>& why = {})
 {
     for (CQNLObject* object : selection) {
         auto* cloud = dynamic_cast<CObjPointCloud*>(object);
         if (!cloud)
             continue;
         auto* result = new Result(0);
-        if (fit(cloud, result) != 0) {
-            CQNLToolboxCommand::Fail(result, "");
+        if (const int code = fit(cloud, result); code != 0) {
+            CQNLToolboxCommand::Fail(result, why ? why(cloud, code) : "");
             continue;
         }
         command.AddResult(object, result, 1, group, false);
@@ -59,6 +62,15 @@ void CQNLFitElements::FitBSplineCurveCommand(const std::vector<CQNLObject*>& sel
                                    [&](CObjPointCloud* cloud, CObjBSplineCurve* curve) {
                                        return CCalcBSplineCurve(curve).FitLeastSquares(cloud, 3, dlg.m_nDegree,
                                                                                        dlg.m_nControlPoints);
+                                   },
+                                   [&](const CObjPointCloud* cloud, int code) {
+                                       std::string why = CCalcBSplineCurve::LeastSquaresRefusal(
+                                           cloud->GetNumPoints(), dlg.m_nDegree, dlg.m_nControlPoints);
+                                       if (why.empty())
+                                           why = code > 0 ? "its points all lie at one place"
+                                                          : "the fit's equations have no solution for these points";
+                                       return StrFormat("Cannot fit a B-spline curve to %s: %s.",
+                                                        cloud->GetName().c_str(), why.c_str());
                                    });
 }
 

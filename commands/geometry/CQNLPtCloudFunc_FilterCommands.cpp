@@ -43,7 +43,14 @@ void CQNLPtCloudFunc::LopFilterCommand(const std::vector<CQNLObject*>& selection
             break;
         }
         if (code != 0) {
-            CQNLToolboxCommand::Fail(filtered, "");
+            // The default radii suit dense scanner clouds; a coarser cloud needs a larger search
+            // radius, which the message gives the figures for.
+            CQNLToolboxCommand::Fail(
+                filtered, code != kLopTooFewNeighbours
+                    ? StrFormat("LOP filter failed on %s.", cloud->GetName().c_str())
+                    : StrFormat("LOP filter: most samples of %s find fewer than two points within the search "
+                                "radius of %.3f mm (its points lie %.3f mm apart); a larger search radius is needed.",
+                                cloud->GetName().c_str(), dlg.m_fSearchRadius, cloud->GetAvgPointDistance()));
             continue;
         }
         pending.Add(cloud, filtered, dlg.m_nKeepOldData, "Filtered", true);

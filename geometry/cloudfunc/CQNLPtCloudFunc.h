@@ -216,9 +216,10 @@ public:
     // moved to A + mu R (attraction to the source with weights theta(r) / r, repulsion from the
     // other samples with weights theta(r) / r^5), every neighbour within h and, when the
     // source has normals, within 60 degrees of the sample's normal. Runs on the OpenMP maximum
-    // thread count; the result does not depend on it. The iterations show as progress. 0, or -1
-    // (out emptied) when fewer than half of the samples found two source points, when a step
-    // failed or when ESC stopped it.
+    // thread count; the result does not depend on it. The iterations show as progress. 0,
+    // kLopTooFewNeighbours (out emptied) when fewer than half of the samples found two source
+    // points within h, or -1 (out emptied) when a step failed or when ESC stopped it.
+    static constexpr int kLopTooFewNeighbours = -2;
     int LopFilter(CObjPtCloud* src, float sampleRadius, float h, float mu, int iterations, CObjPtCloud* out);
     // Framework command 33456 "LOP filter" (CQNLPtCloudFunc_FilterCommands.cpp).
     void LopFilterCommand(const std::vector<CQNLObject*>& selection);

@@ -100,7 +100,7 @@ int CQNLPtCloudFunc::LopFilter(CObjPtCloud* src, float sampleRadius, float h, fl
     if (!ok || projected < 0.5 * count) {
         out->Clear();
         QnlProgress().SetProgress(0);
-        return -1;
+        return ok ? kLopTooFewNeighbours : -1;
     }
     out->CalcBoundingBox();
     out->m_fAvgPointDistance = -1.0f;

@@ -158,6 +158,57 @@ TEST_F(FitCommands, FailedToleranceSplineSaysWhy)
     EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
 }
 
+// The least-squares curve (32859) on counts it cannot fit adds nothing, keeps the undo list
+// and names the cause; counts it can fit add the curve.
+TEST_F(FitCommands, BSplineCurveNamesTheCountsItCannotFit)
+{
+    std::vector<V> arc;
+    for (int i = 0; i < 8; ++i)
+        arc.push_back({std::cos(0.2f * i), std::sin(0.2f * i), 0.0f});
+    CObjPointCloud* eight = AddRefs(arc, "Arc");
+    CObjPointCloud* five = AddRefs({arc.begin(), arc.begin() + 5}, "Five");
+    CObjPointCloud* same = AddRefs(std::vector<V>(8, V{1, 2, 3}), "Same");
+    struct Case {
+        CObjPointCloud* cloud;
+        const char* degree;
+        const char* controlPoints;
+        std::string message; // empty: the curve is added
+    };
+    const std::vector<Case> cases = {
+        {eight, "3", "10", "Cannot fit a B-spline curve to Arc: it has 8 points, and 10 control points of degree 3 "
+                           "need at least 11."},
+        {eight, "3", "8", "Cannot fit a B-spline curve to Arc: it has 8 points, and 8 control points of degree 3 "
+                          "need at least 9."},
+        {eight, "3", "0", "Cannot fit a B-spline curve to Arc: 0 control points are too few for a curve of degree 3: "
+                          "it needs at least 4."},
+        {five, "3", "4", "Cannot fit a B-spline curve to Five: it has 5 points, and 4 control points of degree 3 "
+                         "need at least 6."},
+        {same, "3", "5", "Cannot fit a B-spline curve to Same: its points all lie at one place."},
+        {eight, "3", "5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cloud->GetName()) + " " + c.degree + " " + c.controlPoints);
+        const std::vector<CQNLObject*> before = Objects();
+        const std::string undo = UndoText();
+        HeadlessUI().m_Messages.clear();
+        HeadlessDialogs().m_ModalScript.push_back([&c](CQNLDialog& d) {
+            d.UserSetText(1017, c.degree);
+            d.UserSetText(1018, c.controlPoints);
+            d.UserClick(IDOK);
+        });
+        RunOn(32859, {c.cloud});
+        if (c.message.empty()) {
+            EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+            EXPECT_EQ(Group<CQNLObject>("Fitted B-Spline curve").size(), 1u);
+            EXPECT_EQ(UndoText(), "Undo Fit B-Spline curve\tCtrl+Z");
+            continue;
+        }
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(Objects(), before);
+        EXPECT_EQ(UndoText(), undo);
+    }
+}
+
 TEST_F(FitCommands, PlaneOfAMeshAndInterpolationOfAPointList)
 {
     QNL_REQUIRE_SHARED_DATA();

@@ -11,6 +11,7 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/CloudFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -222,13 +223,23 @@ TEST_F(CloudFilterCommands, LopFilterAddsAFilteredCloudOrNothingForASparseOne)
     EXPECT_TRUE(m_pLog->Has(" threads\n"));
     Doc().OnUndo();
 
-    // Points 0.5 apart give no sample two neighbours within 0.4: nothing is added.
+    // Points 0.5 apart give no sample two neighbours within 0.4: nothing is added, and the
+    // message names the radius and the cloud's spacing.
     CObjPtCloud* sparse = AddNoisyGrid("Sparse");
     const std::string before = UndoText();
+    const std::vector<CQNLObject*> objects = Objects();
+    HeadlessUI().m_Messages.clear();
     AnswerOK(0);
     RunOn(33456, {sparse});
     EXPECT_TRUE(Group("Filtered").empty());
+    EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(UndoText(), before) << "no undo step for a command that changed nothing";
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{StrFormat("LOP filter: most samples of Sparse find fewer than two points within "
+                                                 "the search radius of 0.400 mm (its points lie %.3f mm apart); a "
+                                                 "larger search radius is needed.",
+                                                 sparse->GetAvgPointDistance())});
+    EXPECT_NEAR(sparse->GetAvgPointDistance(), 0.5f, 0.05f);
 }
 
 TEST_F(CloudFilterCommands, CurvatureSamplingSpacesEveryPolylineAndRefusesAnEmptyOne)

@@ -101,7 +101,7 @@ TEST(LopFilter, ACloudTooSparseForHalfOfTheSamplesFails)
     MakeGrid(sparse, 10, 1.0f);
     out.AddPoint(Pt(1, 2, 3));
     CQNLPtCloudFunc f;
-    EXPECT_EQ(f.LopFilter(&sparse, 0.1f, 0.4f, 0.3f, 10, &out), -1);
+    EXPECT_EQ(f.LopFilter(&sparse, 0.1f, 0.4f, 0.3f, 10, &out), CQNLPtCloudFunc::kLopTooFewNeighbours);
     EXPECT_EQ(out.GetNumPoints(), 0);
 }
 
