@@ -6,8 +6,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/archive/CCastIO.h"
+#include "casting/commands/common/CCastOKBaseDlg.h"
+#include "casting/commands/construction/CCastOccRestDlg.h"
+#include "casting/commands/construction/CCastRetentionAreaDlg.h"
+#include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/QnlPaths.h"
 #include "resources/MeshModellingIds.h"
@@ -86,6 +93,40 @@ protected:
         AddPlate(0.5f, 0.62f, "Upper Base");
         Doc().OnCommand(command);
     }
+    // A window of the casting as the user opens it: the steps after the scans are loaded.
+    struct CElementOpener {
+        const char* name;
+        std::function<void()> open;
+    };
+    // The construction and finishing windows that open on the scans, an element or a loop.
+    std::vector<CElementOpener> ElementOpeners()
+    {
+        return {
+            {"Clasp", [this] { Doc().OnCommand(33631); }},
+            {"Lower Base", [this] { Doc().OnCommand(33632); }},
+            {"Connector", [this] { Doc().OnCommand(33633); }},
+            {"Finish Line", [this] { Doc().OnCommand(33636); }},
+            {"Retention Area", [this] { OpenThroughCommand<CCastRetentionAreaDlg>(33628, GapBorder(2.5f)); }},
+            {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
+            {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }},
+            {"Retention Offset", [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
+            {"Stabilizer",
+             [this] {
+                 AddPlate(0.3f, 0.5f, "Clasp");
+                 AddPlate(0.7f, 0.5f, "Clasp");
+                 Doc().OnCommand(33654);
+             }},
+            {"Library Tooth", [this] { Doc().OnCommand(33641); }},
+            {"Marking Colors", [this] { Doc().OnCommand(33713); }},
+            {"Retention Beads",
+             [this] {
+                 CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
+                 CObjPtCloud* line = AddBorder(0.5f, 0.62f, "RetBeadsArea");
+                 CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}});
+             }},
+        };
+    }
+
     // The operations of the mesh-modelling tool, each of which sets the fields' ranges anew.
     static constexpr int kMeshModellingModes[] = {IDC_MM_REMOVE_MATERIAL, IDC_MM_SMOOTHING, IDC_MM_APPLY_THICKNESS,
                                                   IDC_MM_ADD_MATERIAL};

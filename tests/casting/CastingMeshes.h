@@ -16,13 +16,14 @@
 #include "tests/support/TriMeshFixtures.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 
-// Reads a scan of the shared "dental" folder (STL or PLY by extension); false when unreadable.
+// Reads a scan of the shared "dental" folder (STL, PLY or OBJ by extension); false when unreadable.
 inline bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh)
 {
     const std::string path = SharedDataPath("dental/" + file);
     CQNLImportData importer(1);
-    const bool ply = file.size() > 4 && file.substr(file.size() - 4) == ".ply";
-    const int code = ply ? importer.ReadPLY(path, &mesh) : importer.ReadSTL(path, &mesh);
+    const int code = file.ends_with(".ply")   ? importer.ReadPLY(path, &mesh)
+                     : file.ends_with(".obj") ? importer.ReadOBJ(path, &mesh)
+                                              : importer.ReadSTL(path, &mesh);
     if (code != 0)
         return false;
     mesh.CalcBoundingBox();

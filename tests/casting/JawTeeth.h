@@ -29,6 +29,7 @@ struct JawTooth {
     CObjTriMesh crown;   // the labelled triangles of the tooth (largest part)
     float centre[3] = {0, 0, 0};
     float area = 0;
+    std::vector<int> faces; // the model's triangles of the crown, where found by shape
 };
 
 struct JawTeeth {
@@ -53,6 +54,31 @@ inline std::vector<int> TriangleLabels(const std::string& file, const CObjTriMes
             labels[i] = c;
     }
     return labels;
+}
+
+// The crown's normals and box, and the tooth's centre (the mean of the crown's points).
+inline void SetCrownDerivedData(JawTooth& tooth)
+{
+    tooth.crown.CalcNormals();
+    tooth.crown.CalcBoundingBox();
+    double c[3] = {0, 0, 0};
+    for (const CQNLPt& p : tooth.crown.m_Points)
+        c[0] += p.x, c[1] += p.y, c[2] += p.z;
+    for (int k = 0; k < 3; ++k)
+        tooth.centre[k] = static_cast<float>(c[k] / tooth.crown.GetNumPoints());
+}
+
+// An upper scan holds the palate: surface below the middle of the arch (x, y).
+inline bool ScanHasPalate(CObjTriMesh& model, const float* middle)
+{
+    model.UpdateMeshGrid(model.GetAverageEdgeLength());
+    float b[6];
+    model.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const float from[3] = {middle[0], middle[1], b[5] + 5.0f}, down[3] = {0, 0, -1};
+    int triangle = -1;
+    float hit[3];
+    model.GetMeshGrid()->FirstHitOnRay(from, down, triangle, hit);
+    return triangle >= 0;
 }
 
 // False when the scan cannot be read or holds fewer than four labelled teeth.
@@ -91,13 +117,7 @@ inline bool FindJawTeeth(const std::string& file, JawTeeth& jaw)
             delete part;
             if (tooth.crown.GetNumTriangles() < 100)
                 continue;
-            tooth.crown.CalcNormals();
-            tooth.crown.CalcBoundingBox();
-            double c[3] = {0, 0, 0};
-            for (const CQNLPt& p : tooth.crown.m_Points)
-                c[0] += p.x, c[1] += p.y, c[2] += p.z;
-            for (int k = 0; k < 3; ++k)
-                tooth.centre[k] = static_cast<float>(c[k] / tooth.crown.GetNumPoints());
+            SetCrownDerivedData(tooth);
             float b[6];
             tooth.crown.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
             tooth.area = (b[1] - b[0]) * (b[3] - b[2]);
@@ -141,14 +161,6 @@ inline bool FindJawTeeth(const std::string& file, JawTeeth& jaw)
     for (size_t i = 1; i < jaw.chain.size() && jaw.premolar < 0; ++i)
         if (jaw.chain[i].area < 0.7f * jaw.chain[0].area)
             jaw.premolar = static_cast<int>(i);
-    // The palate: surface below the middle of the arch.
-    model.UpdateMeshGrid(model.GetAverageEdgeLength());
-    float b[6];
-    model.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-    const float from[3] = {middle[0], middle[1], b[5] + 5.0f}, down[3] = {0, 0, -1};
-    int triangle = -1;
-    float hit[3];
-    model.GetMeshGrid()->FirstHitOnRay(from, down, triangle, hit);
-    jaw.upper = triangle >= 0;
+    jaw.upper = ScanHasPalate(model, middle);
     return jaw.premolar > 0;
 }

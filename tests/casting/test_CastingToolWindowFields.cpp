@@ -12,12 +12,8 @@
 
 #include "platform/QnlModelessDialogs.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "casting/commands/common/CCastOKBaseDlg.h"
-#include "casting/commands/construction/CCastOccRestDlg.h"
 #include "casting/commands/crowns/CCastLibraryPartDlg.h"
-#include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
-#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "tests/casting/CastingElementSession.h"
 #include "tests/support/DocumentObjectsState.h"
 #include "tests/support/ToolWindowFields.h"
@@ -43,25 +39,12 @@ TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldR
         std::vector<int> modes = {};
     };
     const int* const mm = std::begin(kMeshModellingModes);
-    const std::vector<COpener> openers = {
-        {"Clasp", [this] { Doc().OnCommand(33631); }},
-        {"Lower Base", [this] { Doc().OnCommand(33632); }},
-        {"Connector", [this] { Doc().OnCommand(33633); }},
-        {"Finish Line", [this] { Doc().OnCommand(33636); }},
-        {"Retention Area", [this] { OpenThroughCommand<CCastRetentionAreaDlg>(33628, GapBorder(2.5f)); }},
-        {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
-        {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }},
-        {"Retention Offset", [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
+    std::vector<COpener> openers;
+    for (const CElementOpener& e : ElementOpeners())
+        openers.push_back({e.name, e.open});
+    const std::vector<COpener> more = {
         {"Retention Area (Lower Jaw)",
          [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }, true},
-        {"Marking Colors", [this] { Doc().OnCommand(33713); }},
-        {"Stabilizer",
-         [this] {
-             AddPlate(0.3f, 0.5f, "Clasp");
-             AddPlate(0.7f, 0.5f, "Clasp");
-             Doc().OnCommand(33654);
-         }},
-        {"Library Tooth", [this] { Doc().OnCommand(33641); }},
         {"Import Geometry",
          [this] {
              // Solid is ticked on opening, which disables the thickness: the user unticks it.
@@ -69,14 +52,9 @@ TEST_F(CastingToolWindowFields, EveryEditOfTheElementWindowsRefusesWhatItsFieldR
              if (auto* window = dynamic_cast<CQNLDialog*>(QnlActiveElement()))
                  window->UserClick(IDC_PART_SOLID);
          }},
-        {"Retention Beads",
-         [this] {
-             CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
-             CObjPtCloud* line = AddBorder(0.5f, 0.62f, "RetBeadsArea");
-             CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}});
-         }},
         {"Finalize Casting", [this] { OpenMeshModelling(33648); }, false, {mm, mm + std::size(kMeshModellingModes)}},
     };
+    openers.insert(openers.end(), more.begin(), more.end());
     for (const COpener& opener : openers) {
         SCOPED_TRACE(opener.name);
         HeadlessDialogs().m_ModalScript.clear();

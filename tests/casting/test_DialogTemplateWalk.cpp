@@ -15,10 +15,6 @@
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/archive/CCastIO.h"
-#include "casting/commands/construction/CCastRetentionAreaDlg.h"
-#include "casting/commands/construction/CCastOccRestDlg.h"
-#include "casting/commands/common/CCastOKBaseDlg.h"
-#include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/QnlPaths.h"
@@ -120,31 +116,13 @@ protected:
 
     std::vector<COpener> Openers()
     {
-        return {
-            {"Clasp", [this] { Doc().OnCommand(33631); }},
-            {"Lower Base", [this] { Doc().OnCommand(33632); }},
-            {"Connector", [this] { Doc().OnCommand(33633); }},
-            {"Finish Line", [this] { Doc().OnCommand(33636); }},
-            {"Retention Area", [this] { OpenThroughCommand<CCastRetentionAreaDlg>(33628, GapBorder(2.5f)); }},
-            {"Occlusal Rest", [this] { OpenThroughCommand<CCastOccRestDlg>(33634, GapBorder(2.5f)); }},
-            {"Upper Base", [this] { OpenThroughCommand<CCastOKBaseDlg>(33630, GapBorder(2.5f)); }, false},
-            {"Retention Area (Lower Jaw)",
-             [this] { OpenThroughCommand<CCastRetentionOffsetDlg>(33664, GapBorder(5.0f)); }},
-            {"Stabilizer",
-             [this] {
-                 AddPlate(0.3f, 0.5f, "Clasp");
-                 AddPlate(0.7f, 0.5f, "Clasp");
-                 Doc().OnCommand(33654);
-             }},
-            {"Library Tooth", [this] { Doc().OnCommand(33641); }},
+        std::vector<COpener> openers;
+        // Upper Base's OK builds the base, 20 to 40 s on this scan: its fields are checked as OK
+        // checks them. The lower jaw's retention area opens from Retention Offset's OK.
+        for (const CElementOpener& e : ElementOpeners())
+            openers.push_back({e.name, e.open, std::string(e.name) != "Upper Base"});
+        std::vector<COpener> more = {
             {"Import Geometry", [this] { Doc().OnCommand(33708); }},
-            {"Marking Colors", [this] { Doc().OnCommand(33713); }},
-            {"Retention Beads",
-             [this] {
-                 CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
-                 CObjPtCloud* line = AddBorder(0.5f, 0.62f, "RetBeadsArea");
-                 CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kRetentionBeadsDlg, "Retention Beads", 13, {plate, line}});
-             }},
             {"Partial Reduction",
              [this] {
                  CObjTriMesh* plate = AddPlate(0.5f, 0.62f, "Upper Base");
@@ -179,6 +157,8 @@ protected:
                  dlg.DoModal();
              }},
         };
+        openers.insert(openers.end(), more.begin(), more.end());
+        return openers;
     }
 
     std::set<int> m_Opened;

@@ -1,6 +1,7 @@
 // The anatomic crown on natural teeth of the real jaw scans with the program's own library teeth
 // (the entries make_library writes into "SurfData.bin"): a molar and a premolar of each scan,
-// found by its tooth labels, their gum line as the margin line, the wizard's default values, the
+// found by its tooth labels (a full arch without labels, the OBJ, by its shape: ArchTeeth.h),
+// their gum line (the found crown's border) as the margin line, the wizard's default values, the
 // library tooth of the scan's jaw placed over the primary crown as the wizard places it. Each
 // gives a closed crown outside the minimum wall; a margin line far above the tooth's neck (the
 // library tooth then lies below it) fails at a named step that says to change the library tooth.
@@ -15,7 +16,7 @@
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
 #include "platform/QnlPaths.h"
-#include "tests/casting/JawTeeth.h"
+#include "tests/casting/ArchTeeth.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 
@@ -76,7 +77,13 @@ protected:
     // as the margin line.
     void PrepareTooth(const char* file, bool molar)
     {
-        ASSERT_TRUE(FindJawTeeth(file, m_Jaw)) << "the scan's labels give a molar and a premolar";
+        // A scan without labels (an OBJ) gives its teeth by shape.
+        std::string reason;
+        if (std::string(file).ends_with(".obj")) {
+            ASSERT_TRUE(FindArchTeeth(file, m_Jaw, reason)) << reason;
+        } else {
+            ASSERT_TRUE(FindJawTeeth(file, m_Jaw)) << "the scan's labels give a molar and a premolar";
+        }
         const int which = molar ? m_Jaw.molar : m_Jaw.premolar;
         CObjPtCloud margin;
         ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&m_Jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
@@ -125,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
                                            std::make_pair("upper_gap_16k.ply", false),
                                            std::make_pair("lower_full_16k.ply", true),
                                            std::make_pair("lower_full_16k.ply", false),
-                                           std::make_pair("upper_16k_b.ply", true)));
+                                           std::make_pair("upper_16k_b.ply", true),
+                                           std::make_pair("arch_12k.obj", true),
+                                           std::make_pair("arch_12k.obj", false)));
 
 TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheTooth)
 {

@@ -76,7 +76,9 @@ bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh)
 {
     const std::string path = SharedDataPath("dental/" + file);
     CQNLImportData reader(1);
-    const int result = file.ends_with(".ply") ? reader.ReadPLY(path, &mesh) : reader.ReadSTL(path, &mesh);
+    const int result = file.ends_with(".ply")   ? reader.ReadPLY(path, &mesh)
+                       : file.ends_with(".obj") ? reader.ReadOBJ(path, &mesh)
+                                                : reader.ReadSTL(path, &mesh);
     if (result != 0)
         return false;
     mesh.CalcBoundingBox();

@@ -34,7 +34,7 @@ CRangeView ViewAlong(CObjTriMesh& mesh, const float* centre, const float* direct
 // teeth face -z), seen from below: 12 mm across, 25 mm along the arch.
 CRangeView UpperMolarView(CObjTriMesh& mesh, float spacing);
 
-// The dental scan of the shared data read as a mesh (PLY or STL by the extension); false when
+// The dental scan of the shared data read as a mesh (PLY, OBJ or STL by the extension); false when
 // it cannot be read.
 bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh);
 
