@@ -7,6 +7,7 @@
 #include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Tools.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -35,7 +36,8 @@ int CVorlo_OffsetTable::CalcFullyReducedTable(std::vector<float>& table, const f
                                values.distal, values.oral,   values.apical};
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = byRegion[regions[i]];
-    SmoothDistances(table, coping, m_Smoothing.iterations, m_Smoothing.radius, -1.0f);
+    if (SmoothDistances(table, coping, m_Smoothing.iterations, m_Smoothing.radius, -1.0f) == kQnlStopped)
+        return kQnlStopped;
     return offsetCoping ? CheckWallThickness(table, coping, offsetCoping) : 0;
 }
 
@@ -146,7 +148,12 @@ int CVorlo_OffsetTable::SmoothDistances(std::vector<float>& table, CObjTriMesh* 
         start[i + 1] = static_cast<int>(neighbours.size());
     }
     std::vector<float> current(table.begin(), table.begin() + N), next(N);
+    // The options allow a thousand passes over neighbourhoods of up to 20 mm (minutes on a fine
+    // coping): the passes move the bar, and ESC stops them with the table as it was.
+    CQNLProgressSteps steps(iterations > 1);
     for (int k = 0; k < iterations; ++k) {
+        if (steps.Stopped(k, iterations))
+            return kQnlStopped;
         for (int i = 0; i < N; ++i) {
             const int count = start[i + 1] - start[i];
             if (count == 0) {

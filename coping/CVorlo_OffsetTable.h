@@ -43,7 +43,8 @@ public:
     // Zero table limited against the offset coping: the count of changed entries.
     int BuildCheckAnatomicTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table);
     // Region values (or, regionsOnly, the region codes) per vertex, smoothed with the options
-    // and limited against the offset coping when one is given: the limit's count, or 0.
+    // and limited against the offset coping when one is given: the limit's count, or 0;
+    // kQnlStopped when ESC stopped the smoothing.
     int CalcFullyReducedTable(std::vector<float>& table, const float* buccal, const float* mesial,
                               const float* occlusal, const CVorlo_RegionValues& values, CObjTriMesh* coping,
                               CObjTriMesh* offsetCoping, bool regionsOnly);
@@ -57,7 +58,8 @@ public:
     // The rings (rounded, ascending) at which the closed curve crosses the meridian.
     int FindCurveCrossings(CObjTriMesh* coping, int meridian, CObjPtCloud* curve, std::vector<int>& rings);
     // iterations passes over the vertices' neighbourhoods within radius: with cap >= 0 the
-    // rounded edge of a partly reduced area, else plain averaging (see m_Smoothing).
+    // rounded edge of a partly reduced area, else plain averaging (see m_Smoothing). More than
+    // one pass moves the bar; ESC stops them with kQnlStopped and the table untouched.
     int SmoothDistances(std::vector<float>& table, CObjTriMesh* coping, int iterations, float radius, float cap);
 
     // ---- Wall thickness (CVorlo_OffsetTable_Wall.cpp) -----------------------------------------
@@ -82,7 +84,8 @@ public:
     // ---- Dialog steps and table commands (commands/coping/CVorlo_OffsetTable_Commands.cpp) -----
 
     // The fully reduced table with the values asked in dialog 418 (a region map asks nothing),
-    // the tooth axes read from the view: 0, or -1 after Cancel or a failure.
+    // the tooth axes read from the view: 0, -1 after Cancel or a failure, or kQnlStopped when
+    // ESC stopped the smoothing.
     int BuildFullyReducedTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table,
                                bool regionsOnly);
     // The partly reduced table; a negative distance is asked in dialog 419 (0.3 preset): 0, or

@@ -8,6 +8,7 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "platform/StrFormat.h"
 #include "coping/CVorlo_OffsetTable.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -60,6 +61,8 @@ int CVorlo_OffsetTable::BuildFullyReducedTable(CObjTriMesh* coping, CObjTriMesh*
     const int rc = CalcFullyReducedTable(table, axes.buccal, axes.mesial, axes.occlusal, values, coping, offsetCoping,
                                          regionsOnly);
     CQNLToolboxCommand::ShowStatus("Ready");
+    if (rc == kQnlStopped)
+        return kQnlStopped;
     return rc >= 0 ? 0 : -1;
 }
 

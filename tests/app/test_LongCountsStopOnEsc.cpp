@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/CVorlo_OptionsDlg.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/StrFormat.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/coping/OffsetTableFixtures.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tools/filters/CEditReduceNoiseDlg.h"
 #include "tools/filters/CFilterMeshDlg.h"
@@ -167,5 +169,49 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
         const std::vector<float> after = Positions(*object);
         ASSERT_EQ(after.size(), before.size());
         EXPECT_TRUE(after == before) << "the scan's points as they were";
+    }
+}
+
+// The coping options' smoothing count (dialog 413) drives the passes of the fully reduced
+// table, for the table command and the reduced coping alike: at its highest count over a 2 mm
+// neighbourhood of a fine coping (10,800 points) they take many seconds.
+TEST_F(LongCountsStopOnEsc, CopingTableSmoothingAtItsHighestCountEndsSoonAfterEsc)
+{
+    const CQNLNumberField* count = QnlFindNumberField(CVorlo_OptionsDlg::IDD, CVorlo_OptionsDlg::IDC_ITERATIONS);
+    ASSERT_NE(count, nullptr);
+    App().m_nFullyRedSmoothIterations = static_cast<int>(count->hi);
+    App().m_fFullyRedSmoothNeighborhood = 2.0f;
+    for (int command : {33378, 33382}) {
+        SCOPED_TRACE(command);
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        auto* coping = new CObjTriMesh;
+        tablefixtures::MakeDomeShape(*coping, 60, 180, 5.0f);
+        coping->SetName("Coping");
+        Doc().AddObject(nullptr, coping, 0);
+        const std::vector<float> before = Positions(*coping);
+        HeadlessDialogs().m_ModalScript.clear();
+        // The region values of dialog 418 as they open.
+        HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        int pumps = 0;
+        std::vector<int> bar;
+        std::vector<std::string> messages;
+        {
+            CScriptedEsc esc(kEscAtPump);
+            RunOn(command, {coping});
+            pumps = esc.m_UI.m_PumpCalls;
+            bar = esc.m_UI.m_Progress;
+            messages = esc.m_UI.m_Messages;
+        }
+        HeadlessDialogs().m_ModalScript.clear();
+        EXPECT_GE(pumps, kEscAtPump) << "the work reached ESC";
+        EXPECT_LE(pumps, kEscAtPump + kPumpsAfterEsc) << "the work went on after ESC";
+        ASSERT_FALSE(bar.empty()) << "the bar moved";
+        EXPECT_EQ(bar.back(), 0) << "the bar emptied";
+        EXPECT_EQ(messages, std::vector<std::string>{}) << "a stopped command says nothing";
+        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{coping}) << "nothing added, the coping kept";
+        std::string undo;
+        EXPECT_FALSE(Doc().OnUpdateUndo(undo)) << "no undo step: " << undo;
+        EXPECT_TRUE(Positions(*coping) == before) << "the coping's points as they were";
     }
 }

@@ -23,7 +23,7 @@
 #include "app/document/CQNLDocCommandSupport.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
-#include "tests/casting/JawTeeth.h"
+#include "tests/casting/ArchTeeth.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/MeshEdgeCensus.h"
 
@@ -106,7 +106,13 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
     JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth(GetParam().file, jaw)) << "a molar and a premolar on the scan";
+    // A full arch without labels (the OBJ) gives its teeth by shape.
+    std::string reason;
+    if (std::string(GetParam().file).ends_with(".obj")) {
+        ASSERT_TRUE(FindArchTeeth(GetParam().file, jaw, reason)) << reason;
+    } else {
+        ASSERT_TRUE(FindJawTeeth(GetParam().file, jaw)) << "a molar and a premolar on the scan";
+    }
     UseFreshSettings("qt-anatomic-crown", 0);
     CProgramRun run;
     ASSERT_TRUE(run.started);
@@ -205,7 +211,8 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
 // (the border overhangs the wall there), so its margin line is refused (open).
 INSTANTIATE_TEST_SUITE_P(Scans, AnatomicCrownInProgram,
                          ::testing::Values(AnatomicScan{"upper_gap_16k.ply", true}, AnatomicScan{"upper_ios_100k.ply", true},
-                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", false}),
+                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", false},
+                                           AnatomicScan{"arch_12k.obj", true}),
                          [](const ::testing::TestParamInfo<AnatomicScan>& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
