@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "tests/coping/BridgeFixtures.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -77,13 +77,7 @@ TEST(CommandRowTableInProgram, CheckIntersectionsOnTheScanThenTheThreeStagesOfTh
     // Check Intersections: the scan is the only object, taken at once; the box tells the count.
     std::string told;
     bool shown = false;
-    WhenModalShown([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        told = box->text().toStdString();
-        box->accept();
-        shown = true;
-    });
+    AcceptNextMessageBox(told, shown);
     ASSERT_TRUE(SendFrameCommand(33472)) << "the frame offers the command";
     WaitFor(shown);
     ASSERT_TRUE(shown) << "the count is told";
@@ -101,14 +95,7 @@ TEST(CommandRowTableInProgram, CheckIntersectionsOnTheScanThenTheThreeStagesOfTh
 
     // The cylinder connector with the scan alone: nothing to offer for the pre element, which
     // is told; the scan stays as it was.
-    shown = false;
-    WhenModalShown([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        told = box->text().toStdString();
-        box->accept();
-        shown = true;
-    });
+    AcceptNextMessageBox(told, shown);
     ASSERT_TRUE(SendFrameCommand(33520));
     WaitFor(shown);
     ASSERT_TRUE(shown) << "the missing pre element is told";
