@@ -332,7 +332,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(482, 1624, 0.0, 1.0), Range(482, 1625, 0.0, 1.0),
         // 264 Inner Spacing, 546 the telescopic crown wizard: the spacings 0 to kSpacingMax,
         // thicknesses and reduction depths 0 to 5 mm, the band's angle -30 to 30 degrees; 596
-        // Reduction: the depths of the complete reduction.
+        // Reduction: the depths of the complete reduction, and the partial one's, where a negative
+        // depth (the opening -1) reduces the area as deep as the minimum wall lets.
         Range(264, 1676, 0.0, kSpacingMax), Range(264, 1675, 0.0, kSpacingMax), Range(264, 1674, 0.0, kSpacingMax),
         Range(264, 1677, 0.0, kSpacingMax),
         Range(546, 1676, 0.0, kSpacingMax), Range(546, 1675, 0.0, kSpacingMax), Range(546, 1674, 0.0, kSpacingMax),
@@ -341,7 +342,7 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(546, 1715, -30.0, 30.0), Range(546, 1758, 0.0, 5.0), Range(546, 1762, 0.0, 5.0),
         Range(546, 1765, 0.0, 5.0), Range(546, 1767, 0.0, 5.0), Range(546, 1770, 0.0, 5.0), Range(546, 1773, 0.0, 5.0),
         Range(596, 1018, 0.0, 5.0), Range(596, 1019, 0.0, 5.0), Range(596, 1023, 0.0, 5.0), Range(596, 1024, 0.0, 5.0),
-        Range(596, 1025, 0.0, 5.0),
+        Range(596, 1025, 0.0, 5.0), Range(596, 1017, -1.0, 5.0),
         // 221 one-value dialog: the value of each command that asks for one (a count that
         // starts from the selection's points from 0, which an empty selection shows).
         OneValue("Sample Polyline", 0.0, 1000000.0),
@@ -419,7 +420,6 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {546, 1708, "Offset Crown: the area's height, 0 to twice the crown's half height"},
         {546, 1718, "Lingual Band: the height, 0 to twice the crown's half height"},
         {546, 1712, "Lingual Band: the width, 0 to three times the band's width"},
-        {596, 1017, "Reduction: the partial depth, read only when a reduction area exists"},
     };
     return edits;
 }

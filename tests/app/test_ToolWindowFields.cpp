@@ -87,12 +87,9 @@ const int kNotYetOpened[] = {
     // Undercuts (503) by tests/casting/preparation/test_BlockOutBrushFields.cpp; Connector
     // (Crowns) (602) by tests/casting/test_ConnectorDialog.cpp; Inner Spacing (264) by
     // tests/casting/test_ImportCrownDialog.cpp; the Telescopic Crown wizard's pages up to the
-    // lingual band (546) by tests/casting/test_TelCrownWizard.cpp
-    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503, 602, 264, 546,
-    // casting, not yet driven: Reduction (596), whose partial depth (1017) is read only by OK
-    // and only with a reduction area, so that leaving it takes "abc" and any number without a
-    // word
-    596,
+    // lingual band (546) by tests/casting/test_TelCrownWizard.cpp; Reduction (596) on a crown
+    // by tests/casting/test_AnatomicReductionDialog.cpp
+    497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503, 602, 264, 546, 596,
     // Create Order (492): its edits hold texts (the job id, the patient, the names, the date),
     // none of them a number to drive
     492,

@@ -8,6 +8,8 @@
 
 #include "casting/commands/crowns/CCastTestAnatomicReductionDlg.h"
 #include "tests/casting/AnatomicCrownSession.h"
+#include "tests/support/DocumentObjectsState.h"
+#include "tests/support/ToolWindowFields.h"
 
 namespace {
 
@@ -129,4 +131,20 @@ TEST_F(AnatomicReductionDialog, OutlinedAreaIsReducedToTheWallAndClosingWithoutO
     Measure(*reduced, top, radius);
     EXPECT_NEAR(top, top0 - 0.7f, 0.06f) << "down to the wall (0.02 mm kept)";
     EXPECT_NEAR(radius, radius0, 0.02f);
+}
+
+// The window held to the rules of dialogs (tests/support/ToolWindowFields.h): every depth, the
+// partial one too (read by OK only once an area is outlined), refuses "nan", text, "" and a
+// number outside its range with the range message on leaving and on every button, and neither
+// "Select" nor OK acts on a refused value.
+TEST_F(AnatomicReductionDialog, EveryDepthRefusesWhatItsRangeLeavesOutOnLeavingAndOnEveryButton)
+{
+    CCastTestAnatomicReductionDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    CToolWindowFieldDriver driver([this] { return DocumentObjectsState(Doc()); });
+    std::vector<std::string> undeclared;
+    EXPECT_EQ(driver.DriveWindow(*dlg, undeclared), 6);
+    EXPECT_TRUE(undeclared.empty()) << undeclared.front();
+    if (CToolWindowFieldDriver::StillOpen(dlg))
+        dlg->UserClick(IDCANCEL);
 }
