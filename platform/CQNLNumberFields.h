@@ -51,11 +51,12 @@ private:
 
 // An editable single-line edit of a template that is no number field: it holds a text (a name,
 // a folder, a date), or its range follows the dialog's state and the dialog checks it and names
-// that range itself. why says which.
+// that range itself. why says which; text tells the first kind, which holds no number at all.
 struct CQNLOtherEdit {
     int templateId = 0;
     int id = 0;
     const char* why = nullptr;
+    bool text = false;
 };
 // The program's edits that are no number fields (those of resources/NumberFields.cpp and of
 // resources/NumberFields_Framework.cpp), and the entry of the template's edit, or null.

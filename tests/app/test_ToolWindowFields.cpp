@@ -74,11 +74,10 @@ const CToolOpening kToolWindows[] = {
     {33099, "upper_gap_16k.ply", EStart::kOffered, false, true}, // Slice Objects: Slicing (339)
 };
 
-// Tool windows with edits that no row opens yet: the casting construction and preparation
-// windows (their fields are walked in their templates by tests/casting/test_NumberFields.cpp and
-// opened at their stored ends by tests/casting/test_DialogTemplateWalk.cpp), and the windows
-// that open from another tool window or on data a scan does not hold.
-const int kNotYetOpened[] = {
+// Tool windows with edits that no row of this test opens: the casting construction, preparation
+// and crown windows, which open on an order's model or crown or from another tool window, and
+// are driven with the same driver by the tests named below.
+const int kDrivenByOtherTests[] = {
     // casting: Clasp, Lower Base, Connector (497), Finish Line (499), Retention Area (112),
     // Occlusal Rest (498), Upper Base (496), Retention Offset (505), the lower jaw's retention
     // area (506), Marking Colors (645), Stabilizer (504), Library Tooth (500), Import Geometry
@@ -90,9 +89,6 @@ const int kNotYetOpened[] = {
     // lingual band (546) by tests/casting/test_TelCrownWizard.cpp; Reduction (596) on a crown
     // by tests/casting/test_AnatomicReductionDialog.cpp
     497, 499, 112, 498, 496, 505, 506, 645, 504, 500, 643, 601, 495, 502, 503, 602, 264, 546, 596,
-    // Create Order (492): its edits hold texts (the job id, the patient, the names, the date),
-    // none of them a number to drive
-    492,
 };
 
 class ToolWindowFields : public MeshCommandFixture {
@@ -221,16 +217,19 @@ TEST_F(ToolWindowFields, EveryEditRefusesWhatItsFieldRefusesOnLeavingAndOnEveryB
         driver.DriveWindow(*window, undeclared);
         QnlDestroyModelessDialogs();
     }
-    // Every tool-window template with an edit is opened by a row, but for those not yet reached
-    // (each of them must still be unopened).
-    for (int id : kNotYetOpened)
-        EXPECT_EQ(opened.count(id), 0u) << id << " is opened now: take it off the list";
+    // Every tool-window template with a number to drive is opened by a row or by another test.
+    for (int id : kDrivenByOtherTests)
+        EXPECT_EQ(opened.count(id), 0u) << id << " is opened here too: take it off the list";
     for (const CQNLDialogTemplate* t : QnlProgramDialogTemplates()) {
         if (!(t->style & kDialogToolWindow) || opened.count(t->id) ||
-            std::find(std::begin(kNotYetOpened), std::end(kNotYetOpened), t->id) != std::end(kNotYetOpened))
+            std::find(std::begin(kDrivenByOtherTests), std::end(kDrivenByOtherTests), t->id) != std::end(kDrivenByOtherTests))
             continue;
-        const bool edits = std::any_of(t->controls.begin(), t->controls.end(), [](const CQNLControlTemplate& c) {
-            return c.kind == CQNLControlKind::kEdit && !(c.style & (kStyleReadOnly | kStyleMultiLine));
+        // A window whose edits all hold texts (Create Order's job id, patient, names and date) has
+        // no number to drive.
+        const bool edits = std::any_of(t->controls.begin(), t->controls.end(), [t](const CQNLControlTemplate& c) {
+            const CQNLOtherEdit* other = QnlFindOtherEdit(t->id, c.id);
+            return c.kind == CQNLControlKind::kEdit && !(c.style & (kStyleReadOnly | kStyleMultiLine)) &&
+                   !(other && other->text);
         });
         if (edits)
             notOpened.push_back(std::to_string(t->id) + " \"" + t->caption + "\"");
