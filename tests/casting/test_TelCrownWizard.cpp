@@ -52,6 +52,13 @@ protected:
         App().m_fAlignFactor = 1.0f;
     }
     static constexpr int kMolar = 5; // "16" in the tooth list
+    // The library tooth "16" placed on page 2 ("Outer Surface"), which lets the anatomic road go
+    // Next.
+    static void PlaceLibraryTooth(CCastTelCrownWizardDlg& dlg)
+    {
+        ASSERT_TRUE(dlg.UserSelect(IDC_TCW_TOOTH, kMolar));
+        ASSERT_NE(dlg.m_pLibraryCrown, nullptr);
+    }
     // A new crown in offset mode on page 2 ("Outer Surface").
     CCastTelCrownWizardDlg* OffsetCrownOnPage2()
     {
@@ -419,8 +426,7 @@ TEST_F(TelCrownWizard, AnatomicRunThroughFreeformingAndReductionToFinish)
     Next(*dlg, 2);
     EXPECT_EQ(dlg->GetWindowText(), "Outer Surface");
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT)) << "no library crown yet";
-    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, kMolar));
-    ASSERT_NE(dlg->m_pLibraryCrown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlaceLibraryTooth(*dlg));
     EXPECT_TRUE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
     Next(*dlg, 4);
     EXPECT_EQ(dlg->GetWindowText(), "Anatomic Freeforming");
@@ -485,8 +491,7 @@ TEST_F(TelCrownWizard, AFailedAnatomicCrownNamesItsStepAndWhatToChange)
     ASSERT_NE(dlg, nullptr);
     Next(*dlg, 1);
     Next(*dlg, 2);
-    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, kMolar));
-    ASSERT_NE(dlg->m_pLibraryCrown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlaceLibraryTooth(*dlg));
     // The tooth dragged far down: wholly below the wall border line, nothing of it to join.
     for (CQNLPt& p : dlg->m_pLibraryCrown->m_Points)
         p.z -= 30.0f;
@@ -548,31 +553,56 @@ TEST_F(TelCrownWizard, AMissingLibraryToothIsNamedWithTheArchivesFault)
 }
 
 // The wizard's pages held to the rules of dialogs (tests/support/ToolWindowFields.h): on each
-// page reached with Next, every edit refuses "nan", text, "" and a number outside its range with
-// the range message on leaving and on every button (Next and Back among them), and no button
-// acts on a refused value.
-TEST_F(TelCrownWizard, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEveryButton)
+// page reached with Next along both roads, every edit refuses "nan", text, "" and a number
+// outside its range with the range message on leaving and on every button (Next and Back among
+// them), and no button acts on a refused value. The offset road goes Inner Surface, Minimum
+// Wallthickness, Outer Surface by offset and Lingual Band; the anatomic road places the library
+// tooth on Outer Surface and goes through the freeforming to the reduction page, whose partial
+// and full tabs are each driven.
+struct TelCrownRoad {
+    const char* name;
+    bool anatomic;
+};
+class TelCrownWizardRoad : public TelCrownWizard, public ::testing::WithParamInterface<TelCrownRoad> {};
+
+TEST_P(TelCrownWizardRoad, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEveryButton)
 {
+    const TelCrownRoad road = GetParam();
+    if (road.anatomic)
+        ASSERT_NO_FATAL_FAILURE(WriteToothLibrary());
     CCastTelCrownWizardDlg* dlg = OpenNew();
     ASSERT_NE(dlg, nullptr);
     CToolWindowFieldDriver driver([this, dlg] { return DocumentObjectsState(Doc()) + " page " + std::to_string(dlg->m_nPage); });
     std::vector<std::string> undeclared;
     std::set<int> pages;
+    std::set<int> driven; // the ids of the edits driven
     for (int page = dlg->m_nPage; pages.insert(page).second; page = dlg->m_nPage) {
         SCOPED_TRACE("page " + std::to_string(page) + " \"" + dlg->GetWindowText() + "\"");
-        // The outer surface by offset, whose edits are numbers (the library tab chooses parts).
+        // The tab of each part of the page to drive: Outer Surface by offset or with the
+        // library tooth placed; the partial and then the full reduction.
+        std::vector<std::pair<int, int>> tabs = {{0, 0}};
         if (dlg->IsDlgItemVisible(IDC_TCW_OUTER_TAB))
-            ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
-        // The page's values as it showed them, typed back before Next (the ends just driven
-        // need not build a crown together).
-        std::vector<std::pair<int, std::string>> shown;
-        for (const CQNLControlState& c : dlg->GetControls())
-            if (CToolWindowFieldDriver::EditableEdit(c))
-                shown.emplace_back(c.tmpl.id, dlg->GetDlgItemText(c.tmpl.id));
-        driver.DriveWindow(*dlg, undeclared);
-        ASSERT_TRUE(CToolWindowFieldDriver::StillOpen(dlg));
-        for (const auto& [id, text] : shown)
-            ASSERT_TRUE(CToolWindowFieldDriver::TypeAndLeave(*dlg, id, text));
+            tabs = {{IDC_TCW_OUTER_TAB, road.anatomic ? 0 : 1}};
+        if (dlg->IsDlgItemVisible(IDC_TCW_REDUCTION_TAB))
+            tabs = {{IDC_TCW_REDUCTION_TAB, 0}, {IDC_TCW_REDUCTION_TAB, 1}};
+        for (const auto& [tab, index] : tabs) {
+            if (tab)
+                ASSERT_TRUE(dlg->UserSelect(tab, index));
+            if (tab == IDC_TCW_OUTER_TAB && road.anatomic && !dlg->m_pLibraryCrown)
+                ASSERT_NO_FATAL_FAILURE(PlaceLibraryTooth(*dlg));
+            // The values as the page showed them, typed back before Next (the ends just
+            // driven need not build a crown together).
+            std::vector<std::pair<int, std::string>> shown;
+            for (const CQNLControlState& c : dlg->GetControls())
+                if (CToolWindowFieldDriver::EditableEdit(c)) {
+                    shown.emplace_back(c.tmpl.id, dlg->GetDlgItemText(c.tmpl.id));
+                    driven.insert(c.tmpl.id);
+                }
+            driver.DriveWindow(*dlg, undeclared);
+            ASSERT_TRUE(CToolWindowFieldDriver::StillOpen(dlg));
+            for (const auto& [id, text] : shown)
+                ASSERT_TRUE(CToolWindowFieldDriver::TypeAndLeave(*dlg, id, text));
+        }
         if (!dlg->IsDlgItemEnabled(IDC_TCW_NEXT) || !dlg->IsDlgItemVisible(IDC_TCW_NEXT) ||
             dlg->GetDlgItemText(IDC_TCW_NEXT) == "Finish")
             break;
@@ -581,6 +611,17 @@ TEST_F(TelCrownWizard, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEveryB
         ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
     }
     EXPECT_GE(pages.size(), 3u) << "the wizard's pages were reached";
+    if (road.anatomic) {
+        EXPECT_EQ(pages, (std::set<int>{0, 1, 2, 4, 5, 6})) << "the road through freeforming and reduction";
+        for (const int id : {IDC_TCW_DEPTH, IDC_TCW_RED_OCCLUSAL, IDC_TCW_RED_LABIAL, IDC_TCW_RED_LINGUAL,
+                             IDC_TCW_RED_MESIAL, IDC_TCW_RED_DISTAL})
+            EXPECT_TRUE(driven.count(id)) << "the reduction depth " << id << " was driven";
+    }
     EXPECT_TRUE(undeclared.empty()) << undeclared.front();
+    HeadlessUI().m_Answers.push_back(IDYES);
     dlg->OnCancel();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
 }
+INSTANTIATE_TEST_SUITE_P(Roads, TelCrownWizardRoad,
+                         ::testing::Values(TelCrownRoad{"OffsetCrown", false}, TelCrownRoad{"AnatomicCrown", true}),
+                         [](const ::testing::TestParamInfo<TelCrownRoad>& info) { return std::string(info.param.name); });
