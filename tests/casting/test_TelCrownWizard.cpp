@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -563,6 +564,7 @@ struct TelCrownRoad {
     const char* name;
     bool anatomic;
 };
+void PrintTo(const TelCrownRoad& road, std::ostream* os) { *os << road.name; }
 class TelCrownWizardRoad : public TelCrownWizard, public ::testing::WithParamInterface<TelCrownRoad> {};
 
 TEST_P(TelCrownWizardRoad, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEveryButton)
@@ -622,6 +624,6 @@ TEST_P(TelCrownWizardRoad, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEv
     dlg->OnCancel();
     EXPECT_EQ(QnlActiveElement(), nullptr);
 }
-INSTANTIATE_TEST_SUITE_P(Roads, TelCrownWizardRoad,
+INSTANTIATE_TEST_SUITE_P(TelCrownRoads, TelCrownWizardRoad,
                          ::testing::Values(TelCrownRoad{"OffsetCrown", false}, TelCrownRoad{"AnatomicCrown", true}),
                          [](const ::testing::TestParamInfo<TelCrownRoad>& info) { return std::string(info.param.name); });
