@@ -80,7 +80,6 @@ const CLongCount kLongCounts[] = {
      {{CLOPFilterParamDlg::IDC_SAMPLE_RADIUS, "1"}, {CLOPFilterParamDlg::IDC_SEARCH_RADIUS, "4"}}},
 };
 
-class LongCountsStopOnEsc : public MeshCommandFixture {};
 
 // The scan as the command is given it.
 CQNLObject* ScanAs(const CObjTriMesh& scan, EScanAs as)
@@ -117,6 +116,39 @@ std::vector<float> Positions(const CQNLObject& object)
     return out;
 }
 
+class LongCountsStopOnEsc : public MeshCommandFixture {
+protected:
+    // Runs the command on the object with ESC noted at that event pump (its dialogs answered by
+    // the modal script set before) and requires it to have stopped soon after: the bar moved
+    // and emptied, nothing said, added or undoable, and the object's points as they were.
+    void RunStoppedByEsc(int command, CQNLObject* object, int escAtPump)
+    {
+        const std::vector<float> before = Positions(*object);
+        int pumps = 0;
+        std::vector<int> bar;
+        std::vector<std::string> messages;
+        {
+            CScriptedEsc esc(escAtPump);
+            RunOn(command, {object});
+            pumps = esc.m_UI.m_PumpCalls;
+            bar = esc.m_UI.m_Progress;
+            messages = esc.m_UI.m_Messages;
+        }
+        HeadlessDialogs().m_ModalScript.clear();
+        EXPECT_GE(pumps, escAtPump) << "the work reached ESC";
+        EXPECT_LE(pumps, escAtPump + kPumpsAfterEsc) << "the work went on after ESC";
+        ASSERT_FALSE(bar.empty()) << "the bar moved";
+        EXPECT_EQ(bar.back(), 0) << "the bar emptied";
+        EXPECT_EQ(messages, std::vector<std::string>{}) << "a stopped command says nothing";
+        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{object}) << "nothing added, the object kept";
+        std::string undo;
+        EXPECT_FALSE(Doc().OnUpdateUndo(undo)) << "no undo step: " << undo;
+        const std::vector<float> after = Positions(*object);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(after == before) << "the object's points as they were";
+    }
+};
+
 } // namespace
 
 TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheDataUnchanged)
@@ -136,7 +168,6 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
         object->CalcBoundingBox();
         object->SetName("Scan");
         Doc().AddObject(nullptr, object, 0);
-        const std::vector<float> before = Positions(*object);
         bool typed = false;
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
@@ -146,29 +177,8 @@ TEST_F(LongCountsStopOnEsc, EachCommandAtItsHighestCountEndsSoonAfterEscWithTheD
             typed = typed && d.UserSetText(c.field, highest) && d.UserLeaveEdit(c.field);
             d.UserClick(IDOK);
         });
-        int pumps = 0;
-        std::vector<int> bar;
-        std::vector<std::string> messages;
-        {
-            CScriptedEsc esc(c.escAtPump);
-            RunOn(c.command, {object});
-            pumps = esc.m_UI.m_PumpCalls;
-            bar = esc.m_UI.m_Progress;
-            messages = esc.m_UI.m_Messages;
-        }
-        HeadlessDialogs().m_ModalScript.clear();
+        RunStoppedByEsc(c.command, object, c.escAtPump);
         ASSERT_TRUE(typed) << "the dialog took " << highest << " iterations";
-        EXPECT_GE(pumps, c.escAtPump) << "the work reached ESC";
-        EXPECT_LE(pumps, c.escAtPump + kPumpsAfterEsc) << "the work went on after ESC";
-        ASSERT_FALSE(bar.empty()) << "the bar moved";
-        EXPECT_EQ(bar.back(), 0) << "the bar emptied";
-        EXPECT_EQ(messages, std::vector<std::string>{}) << "a stopped command says nothing";
-        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{object}) << "nothing added, the scan kept";
-        std::string undo;
-        EXPECT_FALSE(Doc().OnUpdateUndo(undo)) << "no undo step: " << undo;
-        const std::vector<float> after = Positions(*object);
-        ASSERT_EQ(after.size(), before.size());
-        EXPECT_TRUE(after == before) << "the scan's points as they were";
     }
 }
 
@@ -189,29 +199,9 @@ TEST_F(LongCountsStopOnEsc, CopingTableSmoothingAtItsHighestCountEndsSoonAfterEs
         tablefixtures::MakeDomeShape(*coping, 60, 180, 5.0f);
         coping->SetName("Coping");
         Doc().AddObject(nullptr, coping, 0);
-        const std::vector<float> before = Positions(*coping);
         HeadlessDialogs().m_ModalScript.clear();
         // The region values of dialog 418 as they open.
         HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
-        int pumps = 0;
-        std::vector<int> bar;
-        std::vector<std::string> messages;
-        {
-            CScriptedEsc esc(kEscAtPump);
-            RunOn(command, {coping});
-            pumps = esc.m_UI.m_PumpCalls;
-            bar = esc.m_UI.m_Progress;
-            messages = esc.m_UI.m_Messages;
-        }
-        HeadlessDialogs().m_ModalScript.clear();
-        EXPECT_GE(pumps, kEscAtPump) << "the work reached ESC";
-        EXPECT_LE(pumps, kEscAtPump + kPumpsAfterEsc) << "the work went on after ESC";
-        ASSERT_FALSE(bar.empty()) << "the bar moved";
-        EXPECT_EQ(bar.back(), 0) << "the bar emptied";
-        EXPECT_EQ(messages, std::vector<std::string>{}) << "a stopped command says nothing";
-        EXPECT_EQ(Objects(), std::vector<CQNLObject*>{coping}) << "nothing added, the coping kept";
-        std::string undo;
-        EXPECT_FALSE(Doc().OnUpdateUndo(undo)) << "no undo step: " << undo;
-        EXPECT_TRUE(Positions(*coping) == before) << "the coping's points as they were";
+        RunStoppedByEsc(command, coping, kEscAtPump);
     }
 }
