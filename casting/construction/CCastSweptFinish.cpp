@@ -25,17 +25,18 @@
 namespace {
 
 // The triangles of the surface whose box meets the bar's box grown by the margin: all that
-// can cut the bar, so that the Boolean need not take in the whole scan. sources[i] is the
-// surface triangle that out's triangle i copies (corners in the same order).
+// can cut the bar, so that the Boolean need not take in the whole scan. Unless null, sources[i]
+// is the surface triangle that out's triangle i copies (corners in the same order).
 void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float margin, CObjTriMesh* out,
-                   std::vector<int>* sources)
+                   std::vector<int>* sources = nullptr)
 {
     float b[6];
     bar.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
     for (int k = 0; k < 3; ++k)
         b[2 * k] -= margin, b[2 * k + 1] += margin;
     std::vector<int> index(surface.m_Points.size(), -1);
-    sources->clear();
+    if (sources)
+        sources->clear();
     for (const CQNLMeshTri& t : surface.m_Triangles) {
         bool overlaps = true;
         for (int k = 0; k < 3 && overlaps; ++k) {
@@ -59,7 +60,8 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
             v = mapped;
         }
         out->AddTriangle(copy);
-        sources->push_back(static_cast<int>(&t - surface.m_Triangles.data()));
+        if (sources)
+            sources->push_back(static_cast<int>(&t - surface.m_Triangles.data()));
     }
     out->CalcNormals();
     out->CalcBoundingBox();
@@ -297,8 +299,7 @@ bool CCastSweptFinish::LiesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     CObjTriMesh placed(part);
     placed.CalcBoundingBox();
     CObjTriMesh around;
-    std::vector<int> sources;
-    SurfaceAround(placed, *surface, 2.0f, &around, &sources);
+    SurfaceAround(placed, *surface, 2.0f, &around);
     return !MeshesCross(placed, around) && VotesBehind(placed, surface);
 }
 
