@@ -25,15 +25,8 @@ inline bool QnlSameTriangles(const CObjTriMesh& a, const CObjTriMesh& b)
                       });
 }
 
-inline bool QnlSameSurface(const CObjTriMesh& a, const CObjTriMesh& b)
-{
-    return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
-                      [](const CQNLPt& p, const CQNLPt& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }) &&
-           QnlSameTriangles(a, b);
-}
-
-// As QnlSameSurface, with each point within tolerance (in every coordinate) of its counterpart:
-// a result that moves its input by no more than the rounding of the computation that made it.
+// The same triangles, each point within tolerance (in every coordinate) of its counterpart: a
+// result that moves its input by no more than the rounding of the computation that made it.
 inline bool QnlSameSurfaceWithin(const CObjTriMesh& a, const CObjTriMesh& b, float tolerance)
 {
     return std::equal(a.m_Points.begin(), a.m_Points.end(), b.m_Points.begin(), b.m_Points.end(),
@@ -42,4 +35,10 @@ inline bool QnlSameSurfaceWithin(const CObjTriMesh& a, const CObjTriMesh& b, flo
                                  std::fabs(p.z - q.z) <= tolerance;
                       }) &&
            QnlSameTriangles(a, b);
+}
+
+// The same triangles over the same point positions.
+inline bool QnlSameSurface(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    return QnlSameSurfaceWithin(a, b, 0.0f);
 }
