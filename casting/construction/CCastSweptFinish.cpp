@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
@@ -37,6 +38,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
     std::vector<int> index(surface.m_Points.size(), -1);
     if (sources)
         sources->clear();
+    // A triangle a scan holds twice (the same three corners) would make each of its edges one of
+    // four triangles in the difference: it goes in once.
+    std::set<std::array<int, 3>> taken;
     for (const CQNLMeshTri& t : surface.m_Triangles) {
         bool overlaps = true;
         for (int k = 0; k < 3 && overlaps; ++k) {
@@ -48,7 +52,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
             }
             overlaps = hi >= b[2 * k] && lo <= b[2 * k + 1];
         }
-        if (!overlaps)
+        std::array<int, 3> corners = {t.v[0], t.v[1], t.v[2]};
+        std::sort(corners.begin(), corners.end());
+        if (!overlaps || !taken.insert(corners).second)
             continue;
         CQNLMeshTri copy = t;
         for (int& v : copy.v) {
