@@ -131,7 +131,7 @@ int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element,
         return Failed(why, cause.empty() ? "the model could not be subtracted from the bar swept along its line (the "
                                            "Boolean difference failed or left nothing)"
                                          : "the model could not be subtracted from the bar swept along its line: " +
-                                               cause + "; repair the model there, or draw the line again elsewhere");
+                                               cause);
     }
     // An open or self-crossing bar cannot be cast: it is named among the elements not built.
     const std::string faults = CCastSweptFinish::Unsoundness(element);

@@ -456,7 +456,16 @@ std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const
 
 std::string CCastSweptFinish::FailureCause(const CObjTriMesh& bar, CObjTriMesh* model)
 {
-    return ModelCrossesItselfUnder(bar, model) ? kModelCrossesItself : "";
+    if (ModelCrossesItselfUnder(bar, model))
+        return std::string(kModelCrossesItself) + "; repair the model there, or draw the line again elsewhere";
+    if (model && !bar.m_Triangles.empty()) {
+        CObjTriMesh healed(bar);
+        CCastMeshHealing().HealMesh(&healed, 0, 1, -1);
+        if (ReachesPastBorder(healed, model))
+            return "the bar reaches past the edge of the scan, where the model ends, and cannot be cut there; end "
+                   "the line a little before the scan's edge";
+    }
+    return "";
 }
 
 int CCastSweptFinish::ProjectAlongNormals(const CObjPtCloud& curve, CObjTriMesh* surface, CObjPtCloud* out)

@@ -73,8 +73,10 @@ public:
     // modelCrosses the cause named is the model's surface crossing itself under the line.
     static std::string RefusalOfUnsound(const std::string& element, const std::string& faults,
                                         bool modelCrosses = false);
-    // The cause of a failed difference of a bar with the model, for its message: the model
-    // crossing itself under the line (ModelCrossesItselfUnder) or "" when not known.
+    // The cause of a failed difference of the bar (before healing) with the model and what to
+    // change, for its message: the model crossing itself under the line
+    // (ModelCrossesItselfUnder), the healed bar reaching past the scan's open edge
+    // (ReachesPastBorder), or "" when neither.
     static std::string FailureCause(const CObjTriMesh& bar, CObjTriMesh* model);
     // Appends to out the first hit on the surface of every point's ray along its normal,
     // started 0.1 mm behind the point; logs "#points = %d, #foot points = %d\n". Returns the

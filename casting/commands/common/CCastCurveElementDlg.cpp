@@ -302,8 +302,7 @@ std::string CCastCurveElementDlg::FinalizingFailure(const CObjTriMesh& bar, floa
                          static_cast<double>(offset));
     const std::string cause = CCastSweptFinish::FailureCause(bar, model);
     if (!cause.empty())
-        return "The model could not be subtracted from the bar swept along the contour: " + cause +
-               ". Repair the model there, or draw the contour again elsewhere.";
+        return "The model could not be subtracted from the bar swept along the contour: " + cause + ".";
     return "The model could not be subtracted from the bar swept along the contour (the Boolean difference failed).";
 }
 
