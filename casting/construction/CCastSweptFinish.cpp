@@ -446,7 +446,7 @@ std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const
 {
     if (modelCrosses)
         return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
-                         "cast: %s, and the bar cut against it crosses itself there too. Repair the model there, "
+                         "cast: %s, and the bar cut against it crosses itself there too; repair the model there, "
                          "or draw the line again elsewhere.",
                          element.c_str(), faults.c_str(), kModelCrossesItself);
     return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
