@@ -463,7 +463,10 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
         CCastAutoLineDetection detection;
         detection.m_pModel = &scan;
         detection.m_Settings.storeDimensions = 0;
-        for (auto& [name, line] : RowLines(scan, {0.15f, 0.35f, 0.55f, 0.75f})) {
+        std::vector<float> rows;
+        for (int r = 0; r < 4; ++r)
+            rows.push_back(0.15f + 0.2f * static_cast<float>(r));
+        for (auto& [name, line] : RowLines(scan, rows)) {
             SCOPED_TRACE(name);
             CObjTriMesh element;
             std::string why;
