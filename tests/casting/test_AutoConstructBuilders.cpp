@@ -347,6 +347,14 @@ TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 
 namespace {
 
+// A bar reported as built passes the casting checks.
+void ExpectBuiltSound(CObjTriMesh& element)
+{
+    const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+    EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", intersections " << checks.selfIntersections;
+}
+
 // 10 mm finish lines swept across the front row of a real upper scan (at tenths of its box,
 // along both axes), as a technician might draw them anywhere: a bar that comes out of the
 // subtraction open or crossing itself cannot be cast, and was reported as built. Every bar is
@@ -370,9 +378,7 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         CObjTriMesh element;
         std::string why;
         if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-            const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                         << checks.multiNeighbourEdges << ", intersections " << checks.selfIntersections;
+            ExpectBuiltSound(element);
         } else if (why.find("not sound") != std::string::npos) {
             ++refused;
             EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
@@ -449,10 +455,7 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
             CObjTriMesh element;
             std::string why;
             if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-                const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-                EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                             << checks.multiNeighbourEdges << ", intersections "
-                                             << checks.selfIntersections;
+                ExpectBuiltSound(element);
             } else if (why.find("crosses itself under the line") != std::string::npos) {
                 CObjTriMesh near = ScanNear(scan, line, 3.0f);
                 CObjPtCloud crossings;
