@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -494,10 +495,31 @@ std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const
                      element.c_str(), faults.c_str());
 }
 
+bool CCastSweptFinish::ModelNotManifoldUnder(const CObjTriMesh& bar, CObjTriMesh* model)
+{
+    if (!model || bar.m_Triangles.empty())
+        return false;
+    CObjTriMesh placed(bar);
+    placed.CalcBoundingBox();
+    CObjTriMesh around;
+    SurfaceAround(placed, *model, 0.5f, &around);
+    std::map<std::pair<int, int>, int> uses;
+    for (const CQNLMeshTri& t : around.m_Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const int a = t.v[k], b = t.v[(k + 1) % 3];
+            if (++uses[{std::min(a, b), std::max(a, b)}] > 2)
+                return true;
+        }
+    return false;
+}
+
 std::string CCastSweptFinish::FailureCause(const CObjTriMesh& bar, CObjTriMesh* model)
 {
     if (ModelCrossesItselfUnder(bar, model))
         return std::string(kModelCrossesItself) + "; repair the model there, or draw the line again elsewhere";
+    if (ModelNotManifoldUnder(bar, model))
+        return "the model's surface has an edge of more than two triangles under the line (a fault of the scan); "
+               "repair the model there, or draw the line again elsewhere";
     if (model && !bar.m_Triangles.empty()) {
         CObjTriMesh healed(bar);
         CCastMeshHealing().HealMesh(&healed, 0, 1, -1);

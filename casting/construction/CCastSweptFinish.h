@@ -68,6 +68,9 @@ public:
     // other, and every crossing of the finished bar (unless null or empty: of the bar before
     // the difference) lies within 1 mm of one of those crossings.
     static bool ModelCrossesItselfUnder(const CObjTriMesh& bar, CObjTriMesh* model, CObjTriMesh* finished = nullptr);
+    // Whether an edge of the model's triangles around the bar (a triangle the scan holds twice
+    // aside) has more than two triangles: the scan is not manifold where the bar lies on it.
+    static bool ModelNotManifoldUnder(const CObjTriMesh& bar, CObjTriMesh* model);
     // The refusal of an unsound bar named element: the element, its faults (Unsoundness) and
     // what to change, as one sentence for a message or the list of elements not built. With
     // modelCrosses the cause named is the model's surface crossing itself under the line.
@@ -75,8 +78,8 @@ public:
                                         bool modelCrosses = false);
     // The cause of a failed difference of the bar (before healing) with the model and what to
     // change, for its message: the model crossing itself under the line
-    // (ModelCrossesItselfUnder), the healed bar reaching past the scan's open edge
-    // (ReachesPastBorder), or "" when neither.
+    // (ModelCrossesItselfUnder), not manifold there (ModelNotManifoldUnder), the healed bar
+    // reaching past the scan's open edge (ReachesPastBorder), or "" when none.
     static std::string FailureCause(const CObjTriMesh& bar, CObjTriMesh* model);
     // Appends to out the first hit on the surface of every point's ray along its normal,
     // started 0.1 mm behind the point; logs "#points = %d, #foot points = %d\n". Returns the

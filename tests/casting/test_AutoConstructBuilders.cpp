@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
@@ -428,7 +429,8 @@ CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float mar
 
 // 10 mm finish lines swept across four rows of every shared scan, as a technician might draw
 // them anywhere, up to and past the scan's open edge. A bar is either built sound or refused
-// for a cause the scan holds: its surface crosses itself under the line (a fold of the scan).
+// for a cause the scan holds: its surface crosses itself under the line (a fold of the scan),
+// or an edge there has three triangles.
 // Refused for anything else, it is a fault of the sweep or the subtraction; such faults were
 // two crossings of nearly meeting edges left a float step apart in the difference (read as a
 // crossing pair), a triangle the scan holds twice (edges of four triangles), and the model
@@ -462,6 +464,13 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
                 EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
                     << "the scan crosses itself under the line: " << why;
                 EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
+            } else if (why.find("edge of more than two triangles under the line") != std::string::npos) {
+                std::map<std::pair<int, int>, int> uses;
+                int shared = 0;
+                for (const CQNLMeshTri& t : ScanNear(scan, line, 3.0f).m_Triangles)
+                    for (int k = 0; k < 3; ++k)
+                        shared += ++uses[std::minmax(t.v[k], t.v[(k + 1) % 3])] == 3;
+                EXPECT_GT(shared, 0) << "an edge of the scan under the line has three triangles: " << why;
             } else {
                 ADD_FAILURE() << "refused for no cause the scan holds: " << why;
             }

@@ -1,6 +1,6 @@
 // The cause a swept bar's failed subtraction names, from what the model holds under the bar:
-// the model's surface crossing itself there (a fold of the scan), the bar reaching past the
-// model's open edge, or nothing known.
+// the model's surface crossing itself there (a fold of the scan), an edge of three triangles
+// there, the bar reaching past the model's open edge, or nothing known.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,12 +17,14 @@ TEST(SweptFinishCauses, TheFoldOrTheOpenEdgeUnderTheBarIsNamed)
         const char* name;
         float y0, y1;   // the bar's extent across the sheet
         bool fold;      // a vertical flap crosses the sheet under the bar
+        bool third;     // a third triangle on an edge of the sheet under the bar
         const char* cause;
     } cases[] = {
-        {"inside the sheet", 3, 7, false, ""},
-        {"past the sheet's open edge", 8, 12.5f, false, "reaches past the edge of the scan"},
-        {"over a fold", 3, 7, true, "crosses itself under the line"},
-        {"past the edge, the fold away from it", 8, 12.5f, true, "reaches past the edge of the scan"},
+        {"inside the sheet", 3, 7, false, false, ""},
+        {"past the sheet's open edge", 8, 12.5f, false, false, "reaches past the edge of the scan"},
+        {"over a fold", 3, 7, true, false, "crosses itself under the line"},
+        {"past the edge, the fold away from it", 8, 12.5f, true, false, "reaches past the edge of the scan"},
+        {"over an edge of three triangles", 3, 7, false, true, "edge of more than two triangles under the line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +46,14 @@ TEST(SweptFinishCauses, TheFoldOrTheOpenEdgeUnderTheBarIsNamed)
             }
             model.DropDerivedData();
             model.CalcNormals();
+            model.CalcBoundingBox();
+        }
+        if (c.third) {
+            // A fin standing up on the first edge of the sheet's triangle under (5.1, 5.1).
+            const CQNLMeshTri t = model.m_Triangles[2 * (10 * 20 + 10)];
+            const CQNLPt &a = model.m_Points[static_cast<size_t>(t.v[0])], &b = model.m_Points[static_cast<size_t>(t.v[1])];
+            AddTestTriangle(model, t.v[0], t.v[1], AddTestPoint(model, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.4f));
+            model.DropDerivedData();
             model.CalcBoundingBox();
         }
         MakeBox(bar, 4.2f, c.y0, -0.4f, 6.2f, c.y1, 0.6f);
