@@ -259,6 +259,17 @@ bool VotesBehind(const CObjTriMesh& part, CObjTriMesh* surface)
     return votes > 0 && 2 * behind > votes;
 }
 
+// A copy of the bar with its box into placed, and the model's triangles within 0.5 mm of that
+// box: the model the bar lies on.
+CObjTriMesh ModelUnder(const CObjTriMesh& bar, const CObjTriMesh& model, CObjTriMesh& placed)
+{
+    placed = bar;
+    placed.CalcBoundingBox();
+    CObjTriMesh around;
+    SurfaceAround(placed, model, 0.5f, &around);
+    return around;
+}
+
 // The element minus the patch (10 tries) into kept; crosses says whether they met in a curve.
 int Difference(CObjTriMesh& element, CObjTriMesh& patch, CObjTriMesh& kept, bool& crosses)
 {
@@ -446,10 +457,8 @@ bool CCastSweptFinish::ModelCrossesItselfUnder(const CObjTriMesh& bar, CObjTriMe
 {
     if (!model || bar.m_Triangles.empty())
         return false;
-    CObjTriMesh placed(bar);
-    placed.CalcBoundingBox();
-    CObjTriMesh around;
-    SurfaceAround(placed, *model, 0.5f, &around);
+    CObjTriMesh placed;
+    CObjTriMesh around = ModelUnder(bar, *model, placed);
     if (around.m_Triangles.empty())
         return false;
     CQNLMonitorSilence silence;
@@ -499,10 +508,8 @@ bool CCastSweptFinish::ModelNotManifoldUnder(const CObjTriMesh& bar, CObjTriMesh
 {
     if (!model || bar.m_Triangles.empty())
         return false;
-    CObjTriMesh placed(bar);
-    placed.CalcBoundingBox();
-    CObjTriMesh around;
-    SurfaceAround(placed, *model, 0.5f, &around);
+    CObjTriMesh placed;
+    const CObjTriMesh around = ModelUnder(bar, *model, placed);
     std::map<std::pair<int, int>, int> uses;
     for (const CQNLMeshTri& t : around.m_Triangles)
         for (int k = 0; k < 3; ++k) {
