@@ -4,8 +4,9 @@
 // margin line "TelCrownPL"; Next, Next, the library tooth of the jaw chosen in the "Tooth:" list
 // (of the right and left quadrant's the one whose mesio-distal axis runs along the arch there),
 // Next: a closed "Outer Crown" on the freeforming page and "Ready" in the status bar. A margin
-// line the road cannot use (upper_16k_b's premolar) gives a message that names the step and says
-// to draw the margin line again; the tooth dragged wholly below the margin line gives one that
+// line the road cannot use (a scan whose premolar is marked so; none of the shared scans' gum
+// lines is one now) gives a message that names the step and says to draw the margin line again;
+// the tooth dragged wholly below the margin line gives one that
 // names the step and says to move or scale the library tooth. ESC asks the abort question of the
 // close box.
 #include <gtest/gtest.h>
@@ -207,11 +208,11 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
     }
 }
 
-// upper_16k_b's premolar: the skirt below the border of its minimum wall runs through the wall
-// (the border overhangs the wall there), so its margin line is refused (open).
+// upper_16k_b's premolar: its gum line folds under itself round a papilla, so that the border of
+// its minimum wall overhangs the wall below it.
 INSTANTIATE_TEST_SUITE_P(Scans, AnatomicCrownInProgram,
                          ::testing::Values(AnatomicScan{"upper_gap_16k.ply", true}, AnatomicScan{"upper_ios_100k.ply", true},
-                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", false},
+                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", true},
                                            AnatomicScan{"arch_12k.obj", true}),
                          [](const ::testing::TestParamInfo<AnatomicScan>& info) {
                              std::string name = info.param.file;
