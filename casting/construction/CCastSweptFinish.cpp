@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
@@ -11,6 +12,7 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -37,6 +39,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
     std::vector<int> index(surface.m_Points.size(), -1);
     if (sources)
         sources->clear();
+    // A triangle a scan holds twice (the same three corners) would make each of its edges one of
+    // four triangles in the difference: it goes in once.
+    std::set<std::array<int, 3>> taken;
     for (const CQNLMeshTri& t : surface.m_Triangles) {
         bool overlaps = true;
         for (int k = 0; k < 3 && overlaps; ++k) {
@@ -48,7 +53,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
             }
             overlaps = hi >= b[2 * k] && lo <= b[2 * k + 1];
         }
-        if (!overlaps)
+        std::array<int, 3> corners = {t.v[0], t.v[1], t.v[2]};
+        std::sort(corners.begin(), corners.end());
+        if (!overlaps || !taken.insert(corners).second)
             continue;
         CQNLMeshTri copy = t;
         for (int& v : copy.v) {
@@ -71,10 +78,49 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
 // thickest swept bar reaches past it.
 constexpr float kOpenEdgeReach = 3.0f;
 
+// How often the outward directions are averaged with their neighbours' along the open edge.
+constexpr int kOutwardSmoothing = 20;
+
+// The outward direction at each vertex of the open edges averaged with its neighbours' along
+// them, kOutwardSmoothing times. A scan's open edge is ragged: the plane of each last triangle
+// turns from one to the next, and strips carried 3 mm out in those planes cross one another
+// (the difference then fails on a surface that crosses itself). Smoothed, neighbouring strips
+// run side by side.
+void SmoothAlongBorder(const std::vector<std::array<int, 2>>& open, std::vector<std::array<float, 3>>& outward)
+{
+    std::vector<std::vector<int>> along(outward.size());
+    for (const auto& [a, b] : open) {
+        along[static_cast<size_t>(a)].push_back(b);
+        along[static_cast<size_t>(b)].push_back(a);
+    }
+    auto unit = [](std::array<float, 3> d) {
+        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (l > 0)
+            for (float& c : d)
+                c /= l;
+        return d;
+    };
+    for (int pass = 0; pass < kOutwardSmoothing; ++pass) {
+        std::vector<std::array<float, 3>> next(outward);
+        for (size_t v = 0; v < outward.size(); ++v) {
+            if (along[v].empty())
+                continue;
+            std::array<float, 3> sum = unit(outward[v]);
+            for (const int w : along[v]) {
+                const std::array<float, 3> u = unit(outward[static_cast<size_t>(w)]);
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += u[c];
+            }
+            next[v] = sum;
+        }
+        outward = std::move(next);
+    }
+}
+
 // The patch carried on past the surface's open edge: every edge of the patch that is an open
 // edge of the whole surface too (sources as SurfaceAround gives them) gets a strip of triangles
 // reaching kOpenEdgeReach further out, in the plane of its triangle and square to the edge (at
-// a vertex the mean of its open edges' directions). An element that reaches past the open edge
+// a vertex the mean of its open edges' directions, smoothed along the edge). An element that reaches past the open edge
 // then crosses the patch in closed curves, as the difference needs. False (the patch
 // unchanged) when it holds no open edge of the surface.
 bool CarryPastOpenEdge(CObjTriMesh* patch, const std::vector<int>& sources, CObjTriMesh* surface)
@@ -107,6 +153,7 @@ bool CarryPastOpenEdge(CObjTriMesh* patch, const std::vector<int>& sources, CObj
         }
     if (open.empty())
         return false;
+    SmoothAlongBorder(open, outward);
     // Rows about as wide as the patch's edges are long: the cut triangulates long thin
     // triangles badly.
     const int rows = std::clamp(static_cast<int>(std::ceil(kOpenEdgeReach / patch->GetAverageEdgeLength())), 1, 10);
@@ -394,11 +441,71 @@ std::string CCastSweptFinish::Unsoundness(CObjTriMesh* bar)
     return faults;
 }
 
-std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const std::string& faults)
+bool CCastSweptFinish::ModelCrossesItselfUnder(const CObjTriMesh& bar, CObjTriMesh* model, CObjTriMesh* finished)
 {
+    if (!model || bar.m_Triangles.empty())
+        return false;
+    CObjTriMesh placed(bar);
+    placed.CalcBoundingBox();
+    CObjTriMesh around;
+    SurfaceAround(placed, *model, 0.5f, &around);
+    if (around.m_Triangles.empty())
+        return false;
+    CQNLMonitorSilence silence;
+    CQNLMeshFunc func;
+    CObjPtCloud folds;
+    if (func.FindSelfIntersections(&around, &folds) <= 0)
+        return false;
+    CObjTriMesh within(finished && !finished->m_Triangles.empty() ? *finished : placed);
+    CObjPtCloud crossings;
+    if (func.FindSelfIntersections(&within, &crossings) <= 0) {
+        // Nothing of the bar crosses: the model's crossings matter where they lie in its box.
+        float b[6];
+        placed.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        return std::any_of(folds.m_Points.begin(), folds.m_Points.end(), [&](const CQNLPt& p) {
+            return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
+        });
+    }
+    constexpr float kNear = 1.0f;
+    return std::all_of(crossings.m_Points.begin(), crossings.m_Points.end(), [&](const CQNLPt& q) {
+        return std::any_of(folds.m_Points.begin(), folds.m_Points.end(), [&](const CQNLPt& p) {
+            const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+            return dx * dx + dy * dy + dz * dz <= kNear * kNear;
+        });
+    });
+}
+
+namespace {
+
+constexpr const char* kModelCrossesItself = "the model's surface crosses itself under the line (a fold of the scan)";
+
+} // namespace
+
+std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const std::string& faults,
+                                               bool modelCrosses)
+{
+    if (modelCrosses)
+        return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
+                         "cast: %s, and the bar cut against it crosses itself there too; repair the model there, "
+                         "or draw the line again elsewhere.",
+                         element.c_str(), faults.c_str(), kModelCrossesItself);
     return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
                      "cast: draw the line again a little elsewhere, or shorter.",
                      element.c_str(), faults.c_str());
+}
+
+std::string CCastSweptFinish::FailureCause(const CObjTriMesh& bar, CObjTriMesh* model)
+{
+    if (ModelCrossesItselfUnder(bar, model))
+        return std::string(kModelCrossesItself) + "; repair the model there, or draw the line again elsewhere";
+    if (model && !bar.m_Triangles.empty()) {
+        CObjTriMesh healed(bar);
+        CCastMeshHealing().HealMesh(&healed, 0, 1, -1);
+        if (ReachesPastBorder(healed, model))
+            return "the bar reaches past the edge of the scan, where the model ends, and cannot be cut there; end "
+                   "the line a little before the scan's edge";
+    }
+    return "";
 }
 
 int CCastSweptFinish::ProjectAlongNormals(const CObjPtCloud& curve, CObjTriMesh* surface, CObjPtCloud* out)

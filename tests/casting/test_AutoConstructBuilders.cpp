@@ -3,12 +3,14 @@
 // markings of the real scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastVolume.h"
 #include "core/model/CQNLConstructionRecord.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "casting/finishing/CCastMeshChecks.h"
@@ -345,6 +347,14 @@ TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 
 namespace {
 
+// A bar reported as built passes the casting checks.
+void ExpectBuiltSound(CObjTriMesh& element)
+{
+    const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+    EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", intersections " << checks.selfIntersections;
+}
+
 // 10 mm finish lines swept across the front row of a real upper scan (at tenths of its box,
 // along both axes), as a technician might draw them anywhere: a bar that comes out of the
 // subtraction open or crossing itself cannot be cast, and was reported as built. Every bar is
@@ -368,9 +378,7 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         CObjTriMesh element;
         std::string why;
         if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-            const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                         << checks.multiNeighbourEdges << ", intersections " << checks.selfIntersections;
+            ExpectBuiltSound(element);
         } else if (why.find("not sound") != std::string::npos) {
             ++refused;
             EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
@@ -379,6 +387,88 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         }
     }
     EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
+}
+
+} // namespace
+
+namespace {
+
+// The scan's triangles with every corner within the margin of the line's box.
+CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float margin)
+{
+    float b[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+    for (const CQNLPt& p : line.m_Points) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            b[2 * k] = std::min(b[2 * k], c[k] - margin), b[2 * k + 1] = std::max(b[2 * k + 1], c[k] + margin);
+    }
+    auto inside = [&](const CQNLPt& p) {
+        return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
+    };
+    CObjTriMesh near;
+    std::vector<int> index(scan.m_Points.size(), -1);
+    for (const CQNLMeshTri& t : scan.m_Triangles) {
+        if (!std::all_of(std::begin(t.v), std::end(t.v), [&](int v) { return inside(scan.m_Points[static_cast<size_t>(v)]); }))
+            continue;
+        CQNLMeshTri copy = t;
+        for (int& v : copy.v) {
+            int& mapped = index[static_cast<size_t>(v)];
+            if (mapped < 0) {
+                mapped = near.GetNumPoints();
+                near.AddPoint(scan.m_Points[static_cast<size_t>(v)]);
+            }
+            v = mapped;
+        }
+        near.AddTriangle(copy);
+    }
+    near.CalcNormals();
+    near.CalcBoundingBox();
+    return near;
+}
+
+// 10 mm finish lines swept across four rows of every shared scan, as a technician might draw
+// them anywhere, up to and past the scan's open edge. A bar is either built sound or refused
+// for a cause the scan holds: its surface crosses itself under the line (a fold of the scan).
+// Refused for anything else, it is a fault of the sweep or the subtraction; such faults were
+// two crossings of nearly meeting edges left a float step apart in the difference (read as a
+// crossing pair), a triangle the scan holds twice (edges of four triangles), and the model
+// carried past its ragged open edge in strips that crossed one another.
+TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHolds)
+{
+    int scans = 0;
+    for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply", "upper_ios_100k.ply",
+                             "arch_12k.obj"}) {
+        SCOPED_TRACE(file);
+        CObjTriMesh scan;
+        if (!LoadGreyScan(file, scan))
+            continue;
+        ++scans;
+        scan.UpdateEdges();
+        CCastAutoLineDetection detection;
+        detection.m_pModel = &scan;
+        detection.m_Settings.storeDimensions = 0;
+        std::vector<float> rows;
+        for (int r = 0; r < 4; ++r)
+            rows.push_back(0.15f + 0.2f * static_cast<float>(r));
+        for (auto& [name, line] : RowLines(scan, rows)) {
+            SCOPED_TRACE(name);
+            CObjTriMesh element;
+            std::string why;
+            if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+                ExpectBuiltSound(element);
+            } else if (why.find("crosses itself under the line") != std::string::npos) {
+                CObjTriMesh near = ScanNear(scan, line, 3.0f);
+                CObjPtCloud crossings;
+                EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
+                    << "the scan crosses itself under the line: " << why;
+                EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
+            } else {
+                ADD_FAILURE() << "refused for no cause the scan holds: " << why;
+            }
+        }
+    }
+    if (scans == 0)
+        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
 }
 
 } // namespace
