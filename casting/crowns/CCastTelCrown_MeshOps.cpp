@@ -39,23 +39,13 @@ std::unique_ptr<CObjPtCloud> OffsetInPlane(CObjPtCloud* line, float distance, fl
 // The farthest any point of the curve lies from the closed polyline's segments.
 float FarthestFrom(const CObjPtCloud& curve, const CObjPtCloud& line)
 {
-    const size_t n = line.m_Points.size();
+    CQNLPtCloudFunc cloudFunc;
     float farthest = 0.0f;
     for (const CQNLPt& q : curve.m_Points) {
-        float nearest = INFINITY;
-        for (size_t i = 0; i < n; ++i) {
-            const CQNLPt& a = line.m_Points[i];
-            const CQNLPt& b = line.m_Points[(i + 1) % n];
-            const float ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, aq[3] = {q.x - a.x, q.y - a.y, q.z - a.z};
-            const float l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-            const float t =
-                l2 > 0.0f ? std::clamp((ab[0] * aq[0] + ab[1] * aq[1] + ab[2] * aq[2]) / l2, 0.0f, 1.0f) : 0.0f;
-            const float d[3] = {aq[0] - t * ab[0], aq[1] - t * ab[1], aq[2] - t * ab[2]};
-            nearest = std::min(nearest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        }
-        farthest = std::max(farthest, nearest);
+        const float p[3] = {q.x, q.y, q.z};
+        farthest = std::max(farthest, cloudFunc.DistanceToPolyline(p, &line, 1));
     }
-    return std::sqrt(farthest);
+    return farthest;
 }
 
 // Each point of the closed line moved by the distance away from the area it encloses: across
