@@ -1,226 +1,261 @@
-// Clasp and Lower Base on every real jaw scan, drawn in their dialog where the scan's teeth say a
-// technician would draw them.
+// Clasp and Lower Base on every real jaw scan, on lines placed where the scan's teeth say a
+// technician draws them (SweptBarLines.h): a clasp's arm round the buccal side of the molar and
+// of the premolar at the height of contour, and a lower base's bar along the lingual gum of the
+// posterior teeth 2 mm below the gum line. On an upper jaw the lower base runs on the palatal
+// gum: the dialog takes a lower base on any model, and a bar of the framework lies there too.
+// Each is finished both ways the program makes it, which must agree: in its dialog (Define,
+// then OK) and by the automated construction's builder. It comes out closed and sound, of its section (half width
+// across the line, height along its normals), standing on the model, not sunk into it; or it
+// is refused with the cause named, and nothing is put into the document.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
+#include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "core/model/CQNLConstructionRecord.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/SweptBarLines.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/ScanElements.h"
 
 namespace {
 
-struct BarFigures {
-    float width = 0, height = 0;   // largest across the line (half width) and along its normals
-    float deepest = 0, highest = 0; // signed distance to the model: least and largest
-    int onModel = 0, vertices = 0;
+// An element of the clasp dialog with the section its defaults give (stored dimensions off,
+// plain defaults): half width across the line, height along its normals.
+struct BarKind {
+    const char* name;
+    unsigned command;
+    float halfWidth, height;
+};
+constexpr BarKind kClasp{"Clasp", 33631, 1.0f, 1.0f};
+constexpr BarKind kLowerBase{"Lower Base", 33632, 2.0f, 1.5f};
+
+struct BarCase {
+    std::string what;
+    const BarKind* kind;
+    CObjPtCloud line;
 };
 
-// The figures of a finished bar against its control curve (sizes, normals) and the model.
-BarFigures MeasureBar(const CObjTriMesh& bar, const CObjPtCloud& control, CObjTriMesh& model)
+// What a finished bar measures against the curve it was swept along and the model.
+struct BarFigures {
+    float halfWidth = 0, height = 0; // largest across the curve and along its normals
+    int vertices = 0, onModel = 0;   // vertices, and those within 0.05 mm of the model
+    int sunk = 0;                    // vertices more than 0.05 mm inside the model
+};
+
+// The figures of the bar against its control curve (with normals) and the model (its grid
+// and edges built). A vertex whose nearest curve point is an end (a cap) gives no section
+// size; a vertex past the model's open edge (its nearest model point on that edge) does not
+// count as sunk: the model's inside ends there. openEdge holds the open edges' end points in
+// pairs.
+BarFigures MeasureBar(const CObjTriMesh& bar, const CObjPtCloud& control, CObjTriMesh& model,
+                      const std::vector<CQNLPt>& openEdge)
 {
     BarFigures f;
     const std::vector<CQNLPt>& c = control.m_Points;
-    f.deepest = 1e30f, f.highest = -1e30f;
     for (const CQNLPt& v : bar.m_Points) {
         ++f.vertices;
         float s, t, d;
         int code;
         if (model.GetMeshGrid()->FindClosestTriangle(&v.x, 5.0f, s, t, d, code, 1)) {
-            f.deepest = std::min(f.deepest, d);
-            f.highest = std::max(f.highest, d);
             f.onModel += std::fabs(d) < 0.05f;
-        }
-        // The nearest point of the control curve; vertices of the caps (beyond its ends) are
-        // left out.
-        float best = 1e30f, up = 0, across = 0;
-        bool beyond = false;
-        for (size_t k = 1; k < c.size(); ++k) {
-            const float a[3] = {c[k - 1].x, c[k - 1].y, c[k - 1].z}, b[3] = {c[k].x, c[k].y, c[k].z};
-            const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const float l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-            const float raw = ((v.x - a[0]) * ab[0] + (v.y - a[1]) * ab[1] + (v.z - a[2]) * ab[2]) / l2;
-            const float w = std::clamp(raw, 0.0f, 1.0f);
-            const float r[3] = {v.x - a[0] - w * ab[0], v.y - a[1] - w * ab[1], v.z - a[2] - w * ab[2]};
-            const float dist = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-            if (dist < best) {
-                float n[3] = {c[k - 1].nx + w * (c[k].nx - c[k - 1].nx), c[k - 1].ny + w * (c[k].ny - c[k - 1].ny),
-                              c[k - 1].nz + w * (c[k].nz - c[k - 1].nz)};
-                const float nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                best = dist;
-                beyond = (k == 1 && raw < 0) || (k + 1 == c.size() && raw > 1);
-                up = (r[0] * n[0] + r[1] * n[1] + r[2] * n[2]) / nl;
-                across = std::sqrt(std::max(0.0f, dist * dist - up * up));
+            if (d < -0.05f) {
+                float edge = 1e30f;
+                for (size_t k = 0; k + 1 < openEdge.size(); k += 2)
+                    edge = std::min(edge, DistanceToSegment(v, &openEdge[k].x, &openEdge[k + 1].x));
+                f.sunk += edge > -d + 0.05f;
             }
         }
-        if (beyond)
-            continue;
-        if (best < 1e29f)
-            f.width = std::max(f.width, across), f.height = std::max(f.height, up);
+        float best = 1e30f, up = 0, across = 0;
+        bool cap = false;
+        for (size_t k = 1; k < c.size(); ++k) {
+            const CQNLPt &a = c[k - 1], &b = c[k];
+            const float ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+            const float raw = ((v.x - a.x) * ab[0] + (v.y - a.y) * ab[1] + (v.z - a.z) * ab[2]) /
+                              (ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
+            const float w = std::clamp(raw, 0.0f, 1.0f);
+            const float r[3] = {v.x - a.x - w * ab[0], v.y - a.y - w * ab[1], v.z - a.z - w * ab[2]};
+            const float dist = std::hypot(r[0], r[1], r[2]);
+            if (dist >= best)
+                continue;
+            const float n[3] = {a.nx + w * (b.nx - a.nx), a.ny + w * (b.ny - a.ny), a.nz + w * (b.nz - a.nz)};
+            best = dist;
+            cap = (k == 1 && raw < 0) || (k + 1 == c.size() && raw > 1);
+            up = (r[0] * n[0] + r[1] * n[1] + r[2] * n[2]) / std::hypot(n[0], n[1], n[2]);
+            across = std::sqrt(std::max(0.0f, dist * dist - up * up));
+        }
+        if (!cap)
+            f.halfWidth = std::max(f.halfWidth, across), f.height = std::max(f.height, up);
     }
     return f;
 }
 
-class SweptBarsOnScans : public ConstructionSession {
+// A bar that was built: closed and sound, of its section within a tenth, its cut lying on the
+// model, none of it inside the model, and a fair part of the swept bar left (not one sunk into
+// the model, nor one the model was not taken from).
+void ExpectSoundBarOfItsSection(const CObjTriMesh& bar, const BarKind& kind, const CObjPtCloud& control,
+                                const CObjTriMesh& unsubtracted, CObjTriMesh& model, const std::vector<CQNLPt>& openEdge)
+{
+    CObjTriMesh checked(bar);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&checked);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", single " << checks.singleVertexConnections << ", inconsistent "
+                                 << checks.inconsistentNormals << ", intersections " << checks.selfIntersections;
+    const BarFigures f = MeasureBar(bar, control, model, openEdge);
+    EXPECT_NEAR(f.halfWidth, kind.halfWidth, 0.1f * kind.halfWidth) << "half width across the line";
+    EXPECT_NEAR(f.height, kind.height, 0.1f * kind.height) << "height along the line's normals";
+    EXPECT_EQ(f.sunk, 0) << "vertices inside the model";
+    EXPECT_GT(f.onModel, f.vertices / 20) << "the cut lies on the model";
+    const double kept = EnclosedVolume(bar) / EnclosedVolume(unsubtracted);
+    EXPECT_GT(kept, 0.3) << "most of the bar is not inside the model";
+    EXPECT_LT(kept, 0.8) << "the part inside the model was taken away";
+}
+
+// The model's open edges, each as its two end points.
+std::vector<CQNLPt> OpenEdges(CObjTriMesh& model)
+{
+    model.UpdateEdges();
+    const CQNLMeshEdges* edges = model.GetEdges();
+    std::vector<CQNLPt> points;
+    for (size_t t = 0; t < model.m_Triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(static_cast<int>(t), k) < 0)
+                for (const int end : {k, (k + 1) % 3})
+                    points.push_back(model.m_Points[static_cast<size_t>(model.m_Triangles[t].v[end])]);
+    return points;
+}
+
+class SweptBarsOnScans : public ConstructionSession, public ::testing::WithParamInterface<const char*> {
 protected:
-    // The scan's teeth and the scan as "FixedModel"; false with the reason when not found.
-    bool LoadJaw(const std::string& file, std::string& reason)
+    // The scan's teeth (by labels, or by shape for a scan without them) and the scan laid base
+    // down as "FixedModel".
+    void LoadJaw(const std::string& file)
     {
-        if (!(file.ends_with(".obj") ? FindArchTeeth(file, m_Jaw, reason) : FindJawTeeth(file, m_Jaw))) {
-            if (reason.empty())
-                reason = "the scan's labels give no chain of teeth";
-            return false;
-        }
+        std::string reason = "the scan's labels give no chain of teeth";
+        ASSERT_TRUE(file.ends_with(".obj") ? FindArchTeeth(file, m_Jaw, reason) : FindJawTeeth(file, m_Jaw)) << reason;
         PrepareJawModel(m_Jaw.model);
+        m_OpenEdge = OpenEdges(m_Jaw.model);
         auto* model = new CObjTriMesh(m_Jaw.model);
         Doc().AddObject(nullptr, model, 0);
         model->SetName("FixedModel");
         m_pModel = model;
         Fit();
-        return true;
     }
+    std::vector<BarCase> Cases()
+    {
+        return {{"clasp round the molar", &kClasp, ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.molar))},
+                {"clasp round the premolar", &kClasp, ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.premolar))},
+                {"lower base along the lingual gum", &kLowerBase, BarAlongLingualGum(m_Jaw, 4)}};
+    }
+    // Through the dialog: Define with the line, OK; built is whether OK took the bar.
+    void FinishInDialog(const BarCase& c, bool& built)
+    {
+        HeadlessUI().m_Messages.clear();
+        ASSERT_TRUE(Doc().OnCommand(c.kind->command));
+        auto* dlg = OpenDialog<CCastClaspDlg>();
+        ASSERT_NE(dlg, nullptr);
+        DefineContour(*dlg, c.line);
+        CObjTriMesh* element = dlg->m_pElement;
+        ASSERT_NE(element, nullptr);
+        const CObjTriMesh unsubtracted(*element);
+        const CObjPtCloud control(dlg->m_Volume.m_ControlCurve);
+        dlg->UserClick(IDOK);
+        built = HeadlessUI().m_Messages.empty();
+        if (built) {
+            EXPECT_EQ(QnlActiveElement(), nullptr);
+            EXPECT_EQ(Group("CastConst"), std::vector<CQNLObject*>{element});
+            EXPECT_EQ(element->GetName(), c.kind->name);
+            ExpectSoundBarOfItsSection(*element, *c.kind, control, unsubtracted, m_Jaw.model, m_OpenEdge);
+            Doc().m_Objects.DeleteById(element->GetId());
+            return;
+        }
+        const std::string& message = HeadlessUI().m_Messages.back();
+        std::printf("%s, %s in the dialog: refused: %s\n", GetParam(), c.what.c_str(), message.c_str());
+        ExpectRefusalNamesItsCause(message.substr(0, message.find('\n')), message, *c.kind);
+        EXPECT_EQ(QnlActiveElement(), dlg) << "the dialog stays for another line";
+        EXPECT_EQ(element->GetGroupName(), "CastConstIP");
+        EXPECT_EQ(element->GetNumTriangles(), unsubtracted.GetNumTriangles()) << "the preview is as it was";
+        EXPECT_TRUE(Group("CastConst").empty());
+        dlg->UserClick(IDCANCEL);
+    }
+    // By the automated construction's builder, on the same line.
+    void FinishByBuilder(const BarCase& c, bool& built)
+    {
+        CCastAutoLineDetection detection;
+        detection.m_pModel = &m_Jaw.model;
+        detection.m_Settings.storeDimensions = 0;
+        CObjPtCloud line(c.line);
+        CObjTriMesh element;
+        std::string why;
+        built = (c.kind == &kClasp ? detection.BuildClasp(&line, &element, &why)
+                                   : detection.BuildLowerBase(&line, &element, &why)) == 0;
+        if (!built) {
+            std::printf("%s, %s by the builder: refused: %s\n", GetParam(), c.what.c_str(), why.c_str());
+            ExpectRefusalNamesItsCause("", why, *c.kind);
+            return;
+        }
+        EXPECT_EQ(element.GetName(), c.kind->name);
+        CObjPtCloud swept;
+        CObjTriMesh unsubtracted;
+        ASSERT_EQ(element.m_ConstructionRecord.GetClasp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr, &swept, nullptr, &unsubtracted),
+                  CQNLConstructionRecord::kRead);
+        ExpectSoundBarOfItsSection(element, *c.kind, swept, unsubtracted, m_Jaw.model, m_OpenEdge);
+    }
+    // A refusal: the dialog's heading, then a cause; a bar refused as unsound names the
+    // element, its faults and what to change.
+    static void ExpectRefusalNamesItsCause(const std::string& heading, const std::string& text, const BarKind& kind)
+    {
+        if (!heading.empty())
+            EXPECT_EQ(heading, "Finalizing failed!");
+        EXPECT_GT(text.size(), heading.size() + 20) << "a cause is named: " << text;
+        if (text.find("not sound") != std::string::npos) {
+            EXPECT_NE(text.find(std::string("The ") + kind.name + " swept along the line"), std::string::npos) << text;
+            EXPECT_NE(text.find("draw the line again a little elsewhere, or shorter"), std::string::npos) << text;
+        }
+    }
+
     JawTeeth m_Jaw;
+    std::vector<CQNLPt> m_OpenEdge;
 };
 
 } // namespace
 
-TEST_F(SweptBarsOnScans, Explore)
+TEST_P(SweptBarsOnScans, ClaspAndLowerBaseComeOutSoundOfTheirSectionOrNameWhyNot)
 {
     QNL_REQUIRE_SHARED_DATA();
-    for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply", "upper_ios_100k.ply",
-                             "arch_12k.obj"}) {
-        SCOPED_TRACE(file);
-        m_Jaw = JawTeeth();
-        std::string reason;
-        ASSERT_TRUE(LoadJaw(file, reason)) << reason;
-        printf("%s: upper %d chain %zu\n", file, m_Jaw.upper, m_Jaw.chain.size());
-        struct Case {
-            const char* what;
-            unsigned command;
-            CObjPtCloud line;
-        };
-        std::vector<Case> cases = {
-            {"clasp on the molar", 33631, ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.molar))},
-            {"clasp on the premolar", 33631,
-             ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.premolar))},
-            {"lower base", 33632, BarAlongLingualGum(m_Jaw, 4)},
-        };
-        for (Case& c : cases) {
-            App().m_nStoreDimensions = 0;
-            App().m_nPeekDefaults = 0;
-            HeadlessUI().m_Messages.clear();
-            ASSERT_TRUE(Doc().OnCommand(c.command));
-            auto* dlg = OpenDialog<CCastClaspDlg>();
-            ASSERT_NE(dlg, nullptr);
-            {
-                const auto& P = c.line.m_Points;
-                float turn = 0, gapMax = 0, z0 = 1e9f, z1 = -1e9f, nout = 0, nz = 0;
-                for (size_t i = 0; i < P.size(); ++i) {
-                    z0 = std::min(z0, P[i].z), z1 = std::max(z1, P[i].z);
-                    nz += P[i].nz / P.size();
-                    const float o[2] = {P[i].x - m_Jaw.middle[0], P[i].y - m_Jaw.middle[1]};
-                    nout += (P[i].nx * o[0] + P[i].ny * o[1]) / std::hypot(o[0], o[1]) / P.size();
-                    if (i > 0)
-                        gapMax = std::max(gapMax, std::hypot(P[i].x - P[i - 1].x, P[i].y - P[i - 1].y, P[i].z - P[i - 1].z));
-                    if (i > 0 && i + 1 < P.size()) {
-                        float a[3] = {P[i].x - P[i - 1].x, P[i].y - P[i - 1].y, P[i].z - P[i - 1].z};
-                        float b[3] = {P[i + 1].x - P[i].x, P[i + 1].y - P[i].y, P[i + 1].z - P[i].z};
-                        float cs = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / std::hypot(a[0], a[1], a[2]) / std::hypot(b[0], b[1], b[2]);
-                        turn = std::max(turn, std::acos(std::clamp(cs, -1.0f, 1.0f)) * 57.3f);
-                    }
-                }
-                printf("  %s: %d points, turn %.0f gap %.2f z %.2f..%.2f nout %.2f nz %.2f\n", c.what, c.line.GetNumPoints(), turn, gapMax, z0, z1, nout, nz);
-            }
-            DefineContour(*dlg, c.line);
-            const CObjPtCloud control(dlg->m_Volume.m_ControlCurve);
-            const CObjTriMesh unsubtracted(*dlg->m_pElement);
-            CObjTriMesh* element = dlg->m_pElement;
-            dlg->UserClick(IDOK);
-            if (!HeadlessUI().m_Messages.empty()) {
-                printf("   refused: %s\n", HeadlessUI().m_Messages.back().c_str());
-                dlg->UserClick(IDCANCEL);
-                continue;
-            }
-            const CCastMeshCheckResult checks = CheckCastingMesh(element);
-            const BarFigures f = MeasureBar(*element, control, m_Jaw.model);
-            printf("   passes %d width %.3f height %.3f deepest %.3f highest %.3f on %d/%d vol %.2f/%.2f\n",
-                   checks.Passes(), f.width, f.height, f.deepest, f.highest, f.onModel, f.vertices,
-                   EnclosedVolume(*element), EnclosedVolume(unsubtracted));
-            Doc().m_Objects.DeleteById(element->GetId());
+    ASSERT_NO_FATAL_FAILURE(LoadJaw(GetParam()));
+    App().m_nStoreDimensions = 0;
+    App().m_nPeekDefaults = 0;
+    for (const BarCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.line.GetNumPoints(), 16) << "a line of 4 mm at least on the model";
+        bool inDialog = false, byBuilder = false;
+        {
+            SCOPED_TRACE("in the dialog");
+            FinishInDialog(c, inDialog);
         }
-        Doc().m_Objects.DeleteById(m_pModel->GetId());
+        {
+            SCOPED_TRACE("by the builder");
+            FinishByBuilder(c, byBuilder);
+        }
+        // The same line, section and subtraction: the automated construction builds what the
+        // dialog builds.
+        EXPECT_EQ(byBuilder, inDialog) << "built in the dialog: " << inDialog << ", by the builder: " << byBuilder;
     }
 }
 
-TEST_F(SweptBarsOnScans, ExploreLingual)
-{
-    QNL_REQUIRE_SHARED_DATA();
-    for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply", "upper_ios_100k.ply",
-                             "arch_12k.obj"}) {
-        m_Jaw = JawTeeth();
-        std::string reason;
-        ASSERT_TRUE(LoadJaw(file, reason)) << reason;
-        printf("%s\n", file);
-        for (size_t i = 0; i < 4 && i < m_Jaw.chain.size(); ++i) {
-            const JawTooth& t = m_Jaw.chain[i];
-            if (t.crown.m_Points.empty()) continue;
-            const std::array<float, 2> lingual = swept_bar_lines::Towards(t.centre, m_Jaw.middle);
-            float side = 0, gum = 1e9f, top = -1e9f;
-            for (const CQNLPt& p : t.crown.m_Points) {
-                const float s = (p.x - t.centre[0]) * lingual[0] + (p.y - t.centre[1]) * lingual[1];
-                side = std::max(side, s);
-                if (s > 0) gum = std::min(gum, p.z);
-                top = std::max(top, p.z);
-            }
-            printf("  tooth %zu side %.2f gum %.2f top %.2f :", i, side, gum, top);
-            for (float g = 0.5f; g <= 8; g += 0.5f) {
-                const float from[3] = {t.centre[0] + (side + g) * lingual[0], t.centre[1] + (side + g) * lingual[1], 100};
-                const float down[3] = {0, 0, -1};
-                CQNLPt p;
-                if (swept_bar_lines::HitOnModel(m_Jaw.model, from, down, p)) printf(" %.1f", p.z - gum); else printf(" -");
-            }
-            printf("\n");
-        }
-        Doc().m_Objects.DeleteById(m_pModel->GetId());
-    }
-}
-TEST_F(SweptBarsOnScans, ExploreLower)
-{
-    std::string reason;
-    ASSERT_TRUE(LoadJaw(getenv("SCAN") ? getenv("SCAN") : "lower_full_16k.ply", reason));
-    CObjPtCloud border;
-    CQNLMeshFunc().GetLongestBorder(&m_Jaw.model, &border);
-    for (float depth : {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f}) {
-        CObjPtCloud bar = BarAlongLingualGum(m_Jaw, 4, depth);
-        float nearest = 1e9f;
-        for (const CQNLPt& p : bar.m_Points)
-            for (const CQNLPt& q : border.m_Points)
-                nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
-        HeadlessUI().m_Messages.clear();
-        ASSERT_TRUE(Doc().OnCommand(33632));
-        auto* dlg = OpenDialog<CCastClaspDlg>();
-        DefineContour(*dlg, bar);
-        CObjTriMesh* element = dlg->m_pElement;
-        CMonitorLogCapture log;
-        dlg->UserClick(IDOK);
-        if (depth == 2.0f) printf("%s\n", log.Text().c_str());
-        printf("depth %.1f: %d points, border %.2f: %s\n", depth, bar.GetNumPoints(), nearest,
-               HeadlessUI().m_Messages.empty() ? "built" : HeadlessUI().m_Messages.back().c_str());
-        if (HeadlessUI().m_Messages.empty()) {
-            const CCastMeshCheckResult checks = CheckCastingMesh(element);
-            printf("   passes %d\n", checks.Passes());
-            for (const CQNLPt& v : element->m_Points) {
-                float s, t, d; int code;
-                const CQNLMeshTri* tri = m_Jaw.model.GetMeshGrid()->FindClosestTriangle(&v.x, 5.0f, s, t, d, code, 1);
-                if (!tri || d > -0.2f) continue;
-                float nb = 1e9f;
-                for (const CQNLPt& q : border.m_Points) nb = std::min(nb, std::hypot(v.x - q.x, v.y - q.y, v.z - q.z));
-                printf("     inside %.2f code %d border %.2f\n", d, code, nb);
-            }
-            Doc().m_Objects.DeleteById(element->GetId());
-        } else
-            dlg->UserClick(IDCANCEL);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Scans, SweptBarsOnScans,
+                         ::testing::Values("upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply",
+                                           "upper_ios_100k.ply", "arch_12k.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
