@@ -1,6 +1,7 @@
 // Clasp and Lower Base on every real jaw scan, on lines placed where the scan's teeth say a
 // technician draws them (SweptBarLines.h): a clasp's arm round the buccal side of the molar and
-// of the premolar at the height of contour, and a lower base's bar along the lingual gum of the
+// of the premolar at the height of contour, a clasp contour round the molar's top (as the
+// dialog tests draw one round a cusp), and a lower base's bar along the lingual gum of the
 // posterior teeth 2 mm below the gum line. On an upper jaw the lower base runs on the palatal
 // gum: the dialog takes a lower base on any model, and a bar of the framework lies there too.
 // Each is finished both ways the program makes it, which must agree: in its dialog (Define,
@@ -149,7 +150,13 @@ protected:
     }
     std::vector<BarCase> Cases()
     {
+        const CObjTriMesh& molar = m_Jaw.chain[static_cast<size_t>(m_Jaw.molar)].crown;
+        const CQNLPt* top = &molar.m_Points.front();
+        for (const CQNLPt& p : molar.m_Points)
+            if (p.z > top->z)
+                top = &p;
         return {{"clasp round the molar", &kClasp, ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.molar))},
+                {"clasp round the molar's top", &kClasp, ArcOnModel(top->x, top->y, 3.0f, 240.0f, &m_Jaw.model, false)},
                 {"clasp round the premolar", &kClasp, ClaspArmRoundTooth(m_Jaw, static_cast<size_t>(m_Jaw.premolar))},
                 {"lower base along the lingual gum", &kLowerBase, BarAlongLingualGum(m_Jaw, 4)}};
     }
