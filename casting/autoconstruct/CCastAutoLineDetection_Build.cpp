@@ -126,13 +126,18 @@ int CCastAutoLineDetection::BuildSwept(CObjPtCloud* curve, CObjTriMesh* element,
     if (element->GetNumTriangles() == 0)
         return Failed(why, "no bar could be swept along its line");
     const CObjTriMesh swept(*element);
-    if (SubtractModel(model, element) != 0)
-        return Failed(why, "the model could not be subtracted from the bar swept along its line (the Boolean "
-                           "difference failed or left nothing)");
+    if (SubtractModel(model, element) != 0) {
+        const std::string cause = CCastSweptFinish::FailureCause(swept, model);
+        return Failed(why, cause.empty() ? "the model could not be subtracted from the bar swept along its line (the "
+                                           "Boolean difference failed or left nothing)"
+                                         : "the model could not be subtracted from the bar swept along its line: " +
+                                               cause);
+    }
     // An open or self-crossing bar cannot be cast: it is named among the elements not built.
     const std::string faults = CCastSweptFinish::Unsoundness(element);
     if (!faults.empty())
-        return Failed(why, CCastSweptFinish::RefusalOfUnsound(name, faults));
+        return Failed(why, CCastSweptFinish::RefusalOfUnsound(
+                               name, faults, CCastSweptFinish::ModelCrossesItselfUnder(swept, model, element)));
     // The record holds the offset the element was built with: the swept builders subtract the
     // model itself.
     const float offset = 0.0f;

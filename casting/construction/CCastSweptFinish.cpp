@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
@@ -11,6 +12,7 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -37,6 +39,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
     std::vector<int> index(surface.m_Points.size(), -1);
     if (sources)
         sources->clear();
+    // A triangle a scan holds twice (the same three corners) would make each of its edges one of
+    // four triangles in the difference: it goes in once.
+    std::set<std::array<int, 3>> taken;
     for (const CQNLMeshTri& t : surface.m_Triangles) {
         bool overlaps = true;
         for (int k = 0; k < 3 && overlaps; ++k) {
@@ -48,7 +53,9 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
             }
             overlaps = hi >= b[2 * k] && lo <= b[2 * k + 1];
         }
-        if (!overlaps)
+        std::array<int, 3> corners = {t.v[0], t.v[1], t.v[2]};
+        std::sort(corners.begin(), corners.end());
+        if (!overlaps || !taken.insert(corners).second)
             continue;
         CQNLMeshTri copy = t;
         for (int& v : copy.v) {
@@ -394,11 +401,71 @@ std::string CCastSweptFinish::Unsoundness(CObjTriMesh* bar)
     return faults;
 }
 
-std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const std::string& faults)
+bool CCastSweptFinish::ModelCrossesItselfUnder(const CObjTriMesh& bar, CObjTriMesh* model, CObjTriMesh* finished)
 {
+    if (!model || bar.m_Triangles.empty())
+        return false;
+    CObjTriMesh placed(bar);
+    placed.CalcBoundingBox();
+    CObjTriMesh around;
+    SurfaceAround(placed, *model, 0.5f, &around);
+    if (around.m_Triangles.empty())
+        return false;
+    CQNLMonitorSilence silence;
+    CQNLMeshFunc func;
+    CObjPtCloud folds;
+    if (func.FindSelfIntersections(&around, &folds) <= 0)
+        return false;
+    CObjTriMesh within(finished && !finished->m_Triangles.empty() ? *finished : placed);
+    CObjPtCloud crossings;
+    if (func.FindSelfIntersections(&within, &crossings) <= 0) {
+        // Nothing of the bar crosses: the model's crossings matter where they lie in its box.
+        float b[6];
+        placed.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        return std::any_of(folds.m_Points.begin(), folds.m_Points.end(), [&](const CQNLPt& p) {
+            return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
+        });
+    }
+    constexpr float kNear = 1.0f;
+    return std::all_of(crossings.m_Points.begin(), crossings.m_Points.end(), [&](const CQNLPt& q) {
+        return std::any_of(folds.m_Points.begin(), folds.m_Points.end(), [&](const CQNLPt& p) {
+            const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+            return dx * dx + dy * dy + dz * dz <= kNear * kNear;
+        });
+    });
+}
+
+namespace {
+
+constexpr const char* kModelCrossesItself = "the model's surface crosses itself under the line (a fold of the scan)";
+
+} // namespace
+
+std::string CCastSweptFinish::RefusalOfUnsound(const std::string& element, const std::string& faults,
+                                               bool modelCrosses)
+{
+    if (modelCrosses)
+        return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
+                         "cast: %s, and the bar cut against it crosses itself there too; repair the model there, "
+                         "or draw the line again elsewhere.",
+                         element.c_str(), faults.c_str(), kModelCrossesItself);
     return StrFormat("The %s swept along the line is not sound once the model is subtracted (%s) and cannot be "
                      "cast: draw the line again a little elsewhere, or shorter.",
                      element.c_str(), faults.c_str());
+}
+
+std::string CCastSweptFinish::FailureCause(const CObjTriMesh& bar, CObjTriMesh* model)
+{
+    if (ModelCrossesItselfUnder(bar, model))
+        return std::string(kModelCrossesItself) + "; repair the model there, or draw the line again elsewhere";
+    if (model && !bar.m_Triangles.empty()) {
+        CObjTriMesh healed(bar);
+        CCastMeshHealing().HealMesh(&healed, 0, 1, -1);
+        if (ReachesPastBorder(healed, model))
+            return "the bar reaches past the edge of the scan, where the model ends, and cannot be cut there; end "
+                   "the line a little before the scan's edge";
+    }
+    return "";
 }
 
 int CCastSweptFinish::ProjectAlongNormals(const CObjPtCloud& curve, CObjTriMesh* surface, CObjPtCloud* out)

@@ -63,9 +63,21 @@ public:
     // else its faults counted ("12 open edges, 3 crossing triangles"). A bar is checked before
     // it is put into the document: an open or self-crossing bar cannot be cast.
     static std::string Unsoundness(CObjTriMesh* bar);
+    // Whether the model's own surface crosses itself where the bar lies on it, so that the bar
+    // cut against it crosses itself too: the model's triangles around the bar cross each
+    // other, and every crossing of the finished bar (unless null or empty: of the bar before
+    // the difference) lies within 1 mm of one of those crossings.
+    static bool ModelCrossesItselfUnder(const CObjTriMesh& bar, CObjTriMesh* model, CObjTriMesh* finished = nullptr);
     // The refusal of an unsound bar named element: the element, its faults (Unsoundness) and
-    // what to change, as one sentence for a message or the list of elements not built.
-    static std::string RefusalOfUnsound(const std::string& element, const std::string& faults);
+    // what to change, as one sentence for a message or the list of elements not built. With
+    // modelCrosses the cause named is the model's surface crossing itself under the line.
+    static std::string RefusalOfUnsound(const std::string& element, const std::string& faults,
+                                        bool modelCrosses = false);
+    // The cause of a failed difference of the bar (before healing) with the model and what to
+    // change, for its message: the model crossing itself under the line
+    // (ModelCrossesItselfUnder), the healed bar reaching past the scan's open edge
+    // (ReachesPastBorder), or "" when neither.
+    static std::string FailureCause(const CObjTriMesh& bar, CObjTriMesh* model);
     // Appends to out the first hit on the surface of every point's ray along its normal,
     // started 0.1 mm behind the point; logs "#points = %d, #foot points = %d\n". Returns the
     // number of hits.

@@ -165,6 +165,12 @@ public:
     void AssembleWithoutCurves(int operation);
     void InvertPartLabels();
     void JoinParts(const std::vector<CObjTriMesh*>& parts, const std::vector<bool>& flips);
+    // Welds pairs of the joined result's curve vertices closer than a rounding distance
+    // (crossings of an edge of each mesh with the other's triangle, found apart where the two
+    // edges nearly meet) into one, with the two slivers between them: such a pair is not
+    // shared and reads as two triangles crossing. An edge whose weld would not keep the
+    // surface manifold stays. Returns the number of pairs welded.
+    int WeldCloseCurveVertices();
     int ReduceIntersectionArea();
     int CheckResult();
 

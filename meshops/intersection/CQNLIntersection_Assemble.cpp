@@ -3,6 +3,7 @@
 // minus second, 4 second minus first), the join along the curves and the check of the result.
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -30,6 +31,11 @@ bool IsClosed(CObjTriMesh* mesh)
                 return false;
     return true;
 }
+
+// Two curve vertices of the result closer than this (mm) are one point: the curve passed
+// where an edge of one mesh comes within rounding of an edge of the other, and the crossing of
+// each edge with the other's triangle was found apart, a float step from the other.
+constexpr float kCurveWeldDistance = 1e-5f;
 
 float Diagonal(const CObjTriMesh& mesh)
 {
@@ -199,6 +205,7 @@ void CQNLIntersection::AssembleResult(int operation)
             flips.push_back(flipSecond);
         }
     JoinParts(parts, flips);
+    WeldCloseCurveVertices();
     if (m_bReduceIntersectionArea)
         ReduceIntersectionArea();
     m_pResult->CalcBoundingBox();
@@ -249,6 +256,95 @@ void CQNLIntersection::JoinParts(const std::vector<CObjTriMesh*>& parts, const s
         }
     }
     R.InvalidateDisplayList();
+}
+
+int CQNLIntersection::WeldCloseCurveVertices()
+{
+    CObjTriMesh& R = *m_pResult;
+    const size_t nv = R.m_Points.size();
+    std::vector<std::vector<int>> fans(nv);
+    for (size_t t = 0; t < R.m_Triangles.size(); ++t)
+        for (const int v : R.m_Triangles[t].v)
+            fans[static_cast<size_t>(v)].push_back(static_cast<int>(t));
+    std::vector<bool> gone(R.m_Triangles.size(), false);
+    std::vector<int> into(nv, -1);
+    const float limit = kCurveWeldDistance * kCurveWeldDistance;
+    auto has = [&](int t, int v) {
+        const int* c = R.m_Triangles[static_cast<size_t>(t)].v;
+        return c[0] == v || c[1] == v || c[2] == v;
+    };
+    // The vertices round v other than v, from its (live) triangles.
+    auto ring = [&](int v) {
+        std::vector<int> out;
+        for (const int t : fans[static_cast<size_t>(v)])
+            if (!gone[static_cast<size_t>(t)])
+                for (const int w : R.m_Triangles[static_cast<size_t>(t)].v)
+                    if (w != v)
+                        out.push_back(w);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    int welded = 0;
+    for (size_t t = 0; t < R.m_Triangles.size(); ++t)
+        for (int k = 0; k < 3 && !gone[t]; ++k) {
+            const int a = R.m_Triangles[t].v[k], b = R.m_Triangles[t].v[(k + 1) % 3];
+            const CQNLPt &pa = R.m_Points[static_cast<size_t>(a)], &pb = R.m_Points[static_cast<size_t>(b)];
+            if (pa.state == -1 || pb.state == -1)
+                continue;
+            const float dx = pa.x - pb.x, dy = pa.y - pb.y, dz = pa.z - pb.z;
+            if (dx * dx + dy * dy + dz * dz >= limit)
+                continue;
+            // Only an inner edge of two triangles whose ends share no neighbour but the two
+            // opposite corners: then the weld keeps the surface closed and manifold.
+            std::vector<int> both;
+            for (const int u : fans[static_cast<size_t>(a)])
+                if (!gone[static_cast<size_t>(u)] && has(u, b))
+                    both.push_back(u);
+            if (both.size() != 2)
+                continue;
+            const std::vector<int> ra = ring(a), rb = ring(b);
+            std::vector<int> common;
+            std::set_intersection(ra.begin(), ra.end(), rb.begin(), rb.end(), std::back_inserter(common));
+            if (common.size() != 2)
+                continue;
+            for (const int u : both)
+                gone[static_cast<size_t>(u)] = true;
+            for (const int u : fans[static_cast<size_t>(b)]) {
+                if (gone[static_cast<size_t>(u)])
+                    continue;
+                for (int& v : R.m_Triangles[static_cast<size_t>(u)].v)
+                    if (v == b)
+                        v = a;
+                fans[static_cast<size_t>(a)].push_back(u);
+            }
+            fans[static_cast<size_t>(b)].clear();
+            into[static_cast<size_t>(b)] = a;
+            ++welded;
+        }
+    if (welded == 0)
+        return 0;
+    // Drop the two triangles of every welded edge and the welded-away vertices.
+    std::vector<int> index(nv, -1);
+    std::vector<CQNLPt> points;
+    for (size_t v = 0; v < nv; ++v)
+        if (into[v] < 0) {
+            index[v] = static_cast<int>(points.size());
+            points.push_back(R.m_Points[v]);
+        }
+    std::vector<CQNLMeshTri> triangles;
+    for (size_t t = 0; t < R.m_Triangles.size(); ++t)
+        if (!gone[t]) {
+            CQNLMeshTri T = R.m_Triangles[t];
+            for (int& v : T.v)
+                v = index[static_cast<size_t>(v)];
+            triangles.push_back(T);
+        }
+    R.m_Points = std::move(points);
+    R.m_Triangles = std::move(triangles);
+    R.DropDerivedData();
+    m_pMonitor->LogFormat("Welded %d curve vertex pairs closer than %g\n", welded, static_cast<double>(kCurveWeldDistance));
+    return welded;
 }
 
 int CQNLIntersection::ReduceIntersectionArea()

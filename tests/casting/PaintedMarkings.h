@@ -129,20 +129,29 @@ inline std::pair<float, float> BoxPlace(CObjTriMesh& scan, float fx, float fy)
     return {x0 + fx * (x1 - x0), y0 + fy * (y1 - y0)};
 }
 
-// 10 mm lines laid on the front row of the scan, as a technician might draw them anywhere:
-// centred at tenths of its box (0.15 .. 0.85 across, 0.15 deep), along x and along y; those
-// that run off the scan are left out. Each with its name for a trace.
-inline std::vector<std::pair<std::string, CObjPtCloud>> FrontRowLines(CObjTriMesh& scan)
+// 10 mm lines laid on rows of the scan, as a technician might draw them anywhere: centred at
+// tenths of its box across (0.15 .. 0.85) on each row (a fraction of its depth), along x and
+// along y; those that run off the scan are left out. Each with its name for a trace.
+inline std::vector<std::pair<std::string, CObjPtCloud>> RowLines(CObjTriMesh& scan, const std::vector<float>& rows)
 {
     std::vector<std::pair<std::string, CObjPtCloud>> lines;
-    for (int i = 0; i < 8; ++i)
-        for (const bool alongX : {true, false}) {
-            const auto [x, y] = BoxPlace(scan, 0.15f + 0.1f * static_cast<float>(i), 0.15f);
-            CObjPtCloud line = alongX ? LineOnScan(scan, x - 5, y, x + 5, y) : LineOnScan(scan, x, y - 5, x, y + 5);
-            if (line.GetNumPoints() >= 30)
-                lines.emplace_back("line " + std::to_string(i) + (alongX ? " along x" : " along y"), std::move(line));
-        }
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int i = 0; i < 8; ++i)
+            for (const bool alongX : {true, false}) {
+                const auto [x, y] = BoxPlace(scan, 0.15f + 0.1f * static_cast<float>(i), rows[r]);
+                CObjPtCloud line = alongX ? LineOnScan(scan, x - 5, y, x + 5, y) : LineOnScan(scan, x, y - 5, x, y + 5);
+                if (line.GetNumPoints() >= 30)
+                    lines.emplace_back((rows.size() > 1 ? "row " + std::to_string(r) + " " : "") + "line " +
+                                           std::to_string(i) + (alongX ? " along x" : " along y"),
+                                       std::move(line));
+            }
     return lines;
+}
+
+// The lines of the front row (0.15 deep).
+inline std::vector<std::pair<std::string, CObjPtCloud>> FrontRowLines(CObjTriMesh& scan)
+{
+    return RowLines(scan, {0.15f});
 }
 
 // The framework the automated-construction tests paint on the upper jaw: two retention-area

@@ -3,12 +3,17 @@
 // markings of the real scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <set>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastVolume.h"
 #include "core/model/CQNLConstructionRecord.h"
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "casting/finishing/CCastMeshChecks.h"
@@ -379,6 +384,113 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         }
     }
     EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
+}
+
+} // namespace
+
+namespace {
+
+// The scan's triangles with every corner within the margin of the line's box.
+CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float margin)
+{
+    float b[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+    for (const CQNLPt& p : line.m_Points) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            b[2 * k] = std::min(b[2 * k], c[k] - margin), b[2 * k + 1] = std::max(b[2 * k + 1], c[k] + margin);
+    }
+    auto inside = [&](const CQNLPt& p) {
+        return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
+    };
+    CObjTriMesh near;
+    std::vector<int> index(scan.m_Points.size(), -1);
+    for (const CQNLMeshTri& t : scan.m_Triangles) {
+        if (!std::all_of(std::begin(t.v), std::end(t.v), [&](int v) { return inside(scan.m_Points[static_cast<size_t>(v)]); }))
+            continue;
+        CQNLMeshTri copy = t;
+        for (int& v : copy.v) {
+            int& mapped = index[static_cast<size_t>(v)];
+            if (mapped < 0) {
+                mapped = near.GetNumPoints();
+                near.AddPoint(scan.m_Points[static_cast<size_t>(v)]);
+            }
+            v = mapped;
+        }
+        near.AddTriangle(copy);
+    }
+    near.CalcNormals();
+    near.CalcBoundingBox();
+    return near;
+}
+
+// Whether a vertex on an open edge of the whole scan lies within the margin of the line's box.
+bool OpenEdgeNear(CObjTriMesh& scan, const CObjPtCloud& line, float margin)
+{
+    const CObjTriMesh near = ScanNear(scan, line, margin);
+    std::set<std::array<float, 3>> places;
+    for (const CQNLPt& p : near.m_Points)
+        places.insert({p.x, p.y, p.z});
+    scan.UpdateEdges();
+    const CQNLMeshEdges* edges = scan.GetEdges();
+    for (int t = 0; t < scan.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                const CQNLPt& p = scan.m_Points[static_cast<size_t>(scan.m_Triangles[static_cast<size_t>(t)].v[k])];
+                if (places.count({p.x, p.y, p.z}))
+                    return true;
+            }
+    return false;
+}
+
+// 10 mm finish lines swept across four rows of every shared scan, as a technician might draw
+// them anywhere. A bar is either built sound or refused for a cause the scan holds: its
+// surface crosses itself under the line (a fold of the scan), or the bar reaches past the
+// scan's open edge. Refused with nothing the scan holds, it is a fault of the sweep or the
+// subtraction: two crossings of nearly meeting edges left a float step apart in the difference
+// (read as a crossing pair), and a triangle the scan holds twice (edges of four triangles)
+// were such faults.
+TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHolds)
+{
+    int scans = 0;
+    for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply", "upper_ios_100k.ply",
+                             "arch_12k.obj"}) {
+        SCOPED_TRACE(file);
+        CObjTriMesh scan;
+        if (!LoadGreyScan(file, scan))
+            continue;
+        ++scans;
+        scan.UpdateEdges();
+        CCastAutoLineDetection detection;
+        detection.m_pModel = &scan;
+        detection.m_Settings.storeDimensions = 0;
+        std::vector<float> rows;
+        for (int r = 0; r < 4; ++r)
+            rows.push_back(0.15f + 0.2f * static_cast<float>(r));
+        for (auto& [name, line] : RowLines(scan, rows)) {
+            SCOPED_TRACE(name);
+            CObjTriMesh element;
+            std::string why;
+            if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+                const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+                EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
+                                             << checks.multiNeighbourEdges << ", intersections "
+                                             << checks.selfIntersections;
+            } else if (why.find("crosses itself under the line") != std::string::npos) {
+                CObjTriMesh near = ScanNear(scan, line, 3.0f);
+                CObjPtCloud crossings;
+                EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
+                    << "the scan crosses itself under the line: " << why;
+                EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
+            } else if (why.find("reaches past the edge of the scan") != std::string::npos) {
+                EXPECT_TRUE(OpenEdgeNear(scan, line, 3.0f)) << "the scan ends near the line: " << why;
+                EXPECT_NE(why.find("end the line a little before"), std::string::npos) << why;
+            } else {
+                ADD_FAILURE() << "refused for no cause the scan holds: " << why;
+            }
+        }
+    }
+    if (scans == 0)
+        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
 }
 
 } // namespace

@@ -267,7 +267,7 @@ void CCastCurveElementDlg::OnOK()
                                  : finish.FinalizeOnOffset(m_Volume, m_Smoothed, m_nSmoothing, m_pModel, offset, &result);
     EndFinalizing();
     if (code != 0) {
-        CastShowFailure(CastConstructionTexts::kFinalizingFailed, FinalizingFailure(unsubtracted, offset));
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, FinalizingFailure(unsubtracted, offset, m_pModel));
         return;
     }
     // An open or self-crossing bar cannot be cast: refused, the preview and its curve kept.
@@ -275,8 +275,9 @@ void CCastCurveElementDlg::OnOK()
     if (!faults.empty()) {
         m_Volume.m_ControlCurve = controlCurve;
         m_Volume.m_Angles = angles;
+        const bool modelCrosses = offset <= 0 && CCastSweptFinish::ModelCrossesItselfUnder(unsubtracted, m_pModel, &result);
         CastShowFailure(CastConstructionTexts::kFinalizingFailed,
-                        CCastSweptFinish::RefusalOfUnsound(m_pElement->GetName(), faults));
+                        CCastSweptFinish::RefusalOfUnsound(m_pElement->GetName(), faults, modelCrosses));
         return;
     }
     *m_pElement = result;
@@ -286,7 +287,7 @@ void CCastCurveElementDlg::OnOK()
     FinishElement(kElementColour);
 }
 
-std::string CCastCurveElementDlg::FinalizingFailure(const CObjTriMesh& bar, float offset)
+std::string CCastCurveElementDlg::FinalizingFailure(const CObjTriMesh& bar, float offset, CObjTriMesh* model)
 {
     // A bar that still crosses itself once healed (a small or tightly curved contour folds it)
     // has no inside for the Boolean difference.
@@ -299,6 +300,9 @@ std::string CCastCurveElementDlg::FinalizingFailure(const CObjTriMesh& bar, floa
         return StrFormat("The bar could not be built on the surface %.3f mm off the model, or that surface could not "
                          "be subtracted from it.",
                          static_cast<double>(offset));
+    const std::string cause = CCastSweptFinish::FailureCause(bar, model);
+    if (!cause.empty())
+        return "The model could not be subtracted from the bar swept along the contour: " + cause + ".";
     return "The model could not be subtracted from the bar swept along the contour (the Boolean difference failed).";
 }
 

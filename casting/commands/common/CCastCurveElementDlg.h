@@ -74,8 +74,9 @@ public:
     // "Finalizing failed!" with its cause (FinalizingFailure).
     void OnOK() override;
     // Why the bar (the preview before the subtraction) could not be finished at the offset: a
-    // bar that crosses itself, else the step that failed.
-    static std::string FinalizingFailure(const CObjTriMesh& bar, float offset);
+    // bar that crosses itself, a model that crosses itself under it (at offset 0), else the
+    // step that failed.
+    static std::string FinalizingFailure(const CObjTriMesh& bar, float offset, CObjTriMesh* model);
     // The common end of both initialisations of an edited element: the preview copied from the
     // stored mesh into the step, "ContourLine" re-created, the editor attached (state 2).
     void InitEditCommon(const CObjTriMesh& stored, const std::string& title, const std::string& name);

@@ -360,3 +360,45 @@ TEST(Intersection, CrossingTriangleOfTwoEdgesSeenFromEitherSide)
                 EXPECT_EQ(isec.FindCrossingTriangle(&ball, a, b), 2) << "the same edge from both sides";
             }
 }
+
+// Where an edge of one mesh passes within rounding of an edge of the other, the crossing of
+// each with the other's triangle can be found apart, a float step from the other: two curve
+// vertices of the joined result that are one point, joined by two slivers, which the
+// self-crossing check reads as a crossing pair (a swept bar minus a real scan came out so).
+// The join welds them; two curve vertices farther apart, or a vertex not on a curve, stay.
+TEST(Intersection, CurveVerticesARoundingStepApartAreWelded)
+{
+    MeshTestDocument();
+    const struct {
+        float gap;
+        bool bothOnCurve, welded;
+    } cases[] = {{1e-6f, true, true}, {1e-6f, false, false}, {1e-4f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << (c.bothOnCurve ? ", both on a curve" : ""));
+        // A cube whose bottom diagonal 0-3 is split at a vertex the gap from corner 0.
+        CObjTriMesh mesh;
+        MakeCube(mesh, 1.0f);
+        const float d = c.gap / std::sqrt(2.0f);
+        const int v = AddTestPoint(mesh, d, d, 0);
+        ASSERT_EQ(mesh.m_Triangles[0].v[2], 3);
+        mesh.m_Triangles[0].v[2] = v; // (0, 2, v)
+        mesh.m_Triangles[1].v[0] = v; // (v, 3, 1)
+        AddTestTriangle(mesh, v, 2, 3);
+        AddTestTriangle(mesh, 0, v, 1);
+        for (CQNLPt& p : mesh.m_Points)
+            p.state = -1;
+        mesh.m_Points[static_cast<size_t>(v)].state = 7;
+        if (c.bothOnCurve)
+            mesh.m_Points[0].state = 3;
+        mesh.DropDerivedData();
+        ASSERT_TRUE(CheckBooleResult(mesh).AllNone()) << CheckBooleResult(mesh).Text();
+        CQNLIntersection intersection;
+        intersection.m_pResult = &mesh;
+        EXPECT_EQ(intersection.WeldCloseCurveVertices(), c.welded ? 1 : 0);
+        EXPECT_EQ(mesh.GetNumPoints(), c.welded ? 8 : 9);
+        EXPECT_EQ(mesh.GetNumTriangles(), c.welded ? 12 : 14);
+        const BooleCheckReport r = CheckBooleResult(mesh);
+        EXPECT_TRUE(r.AllNone()) << r.Text();
+        EXPECT_NEAR(EnclosedVolume(mesh), 1.0, 1e-5);
+    }
+}
