@@ -216,7 +216,7 @@ protected:
         ExpectSoundBarOfItsSection(element, *c.kind, swept, unsubtracted, m_Jaw.model, m_OpenEdge);
     }
     // A refusal: the dialog's heading, then a cause; a bar refused as unsound names the
-    // element, its faults and what to change.
+    // element, its faults, why it cannot be cast and what to change.
     static void ExpectRefusalNamesItsCause(const std::string& heading, const std::string& text, const BarKind& kind)
     {
         if (!heading.empty())
@@ -224,7 +224,8 @@ protected:
         EXPECT_GT(text.size(), heading.size() + 20) << "a cause is named: " << text;
         if (text.find("not sound") != std::string::npos) {
             EXPECT_NE(text.find(std::string("The ") + kind.name + " swept along the line"), std::string::npos) << text;
-            EXPECT_NE(text.find("draw the line again a little elsewhere, or shorter"), std::string::npos) << text;
+            EXPECT_NE(text.find("cannot be cast: "), std::string::npos) << text;
+            EXPECT_NE(text.find("draw the line again"), std::string::npos) << text;
         }
     }
 

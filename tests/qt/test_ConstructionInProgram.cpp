@@ -414,11 +414,11 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
 }
 
 // A clasp drawn on a real scan as the other program tests draw one, round the top of a molar
-// (here the first molar of upper_ios_100k found by its labels): the bar swept along it comes
-// out of the subtraction of the model with crossing triangles and edges shared by more than two
-// triangles (a fault of the subtraction that is not yet mended), and cannot be cast. OK refuses
-// it: the message says "Finalizing failed!", the faults and what to change, the dialog stays
-// open, and the document and its undo step are as they were. Cancel, and the line drawn again
+// (here the first molar of upper_ios_100k found by its labels): the scan's surface folds over
+// itself there, and the bar cut against it comes out of the subtraction with crossing triangles
+// and edges shared by more than two triangles: it cannot be cast. OK refuses it: the message
+// says "Finalizing failed!", the faults, the cause and what to change, the dialog stays open,
+// and the document and its undo step are as they were. Cancel, and the line drawn again
 // elsewhere in a new Clasp, as the arm is drawn (round the buccal side at the height of contour,
 // seen from that side), is taken.
 TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
@@ -481,7 +481,8 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
                 told.find("edges shared by more than two triangles") != std::string::npos ||
                 told.find("open edges") != std::string::npos)
         << "the faults are counted: " << told;
-    EXPECT_NE(told.find("cannot be cast: draw the line again a little elsewhere, or shorter."), std::string::npos) << told;
+    EXPECT_NE(told.find("cannot be cast: "), std::string::npos) << told;
+    EXPECT_NE(told.find("draw the line again"), std::string::npos) << "what to change: " << told;
     EXPECT_EQ(QnlActiveElement(), clasp) << "the dialog stays open";
     EXPECT_TRUE(QnlQtDialogPeer(*clasp)->Window()->isVisible());
     EXPECT_EQ(DocumentContents(doc), before) << "the document is as it was before OK";
