@@ -78,10 +78,49 @@ void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float mar
 // thickest swept bar reaches past it.
 constexpr float kOpenEdgeReach = 3.0f;
 
+// How often the outward directions are averaged with their neighbours' along the open edge.
+constexpr int kOutwardSmoothing = 20;
+
+// The outward direction at each vertex of the open edges averaged with its neighbours' along
+// them, kOutwardSmoothing times. A scan's open edge is ragged: the plane of each last triangle
+// turns from one to the next, and strips carried 3 mm out in those planes cross one another
+// (the difference then fails on a surface that crosses itself). Smoothed, neighbouring strips
+// run side by side.
+void SmoothAlongBorder(const std::vector<std::array<int, 2>>& open, std::vector<std::array<float, 3>>& outward)
+{
+    std::vector<std::vector<int>> along(outward.size());
+    for (const auto& [a, b] : open) {
+        along[static_cast<size_t>(a)].push_back(b);
+        along[static_cast<size_t>(b)].push_back(a);
+    }
+    auto unit = [](std::array<float, 3> d) {
+        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (l > 0)
+            for (float& c : d)
+                c /= l;
+        return d;
+    };
+    for (int pass = 0; pass < kOutwardSmoothing; ++pass) {
+        std::vector<std::array<float, 3>> next(outward);
+        for (size_t v = 0; v < outward.size(); ++v) {
+            if (along[v].empty())
+                continue;
+            std::array<float, 3> sum = unit(outward[v]);
+            for (const int w : along[v]) {
+                const std::array<float, 3> u = unit(outward[static_cast<size_t>(w)]);
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += u[c];
+            }
+            next[v] = sum;
+        }
+        outward = std::move(next);
+    }
+}
+
 // The patch carried on past the surface's open edge: every edge of the patch that is an open
 // edge of the whole surface too (sources as SurfaceAround gives them) gets a strip of triangles
 // reaching kOpenEdgeReach further out, in the plane of its triangle and square to the edge (at
-// a vertex the mean of its open edges' directions). An element that reaches past the open edge
+// a vertex the mean of its open edges' directions, smoothed along the edge). An element that reaches past the open edge
 // then crosses the patch in closed curves, as the difference needs. False (the patch
 // unchanged) when it holds no open edge of the surface.
 bool CarryPastOpenEdge(CObjTriMesh* patch, const std::vector<int>& sources, CObjTriMesh* surface)
@@ -114,6 +153,7 @@ bool CarryPastOpenEdge(CObjTriMesh* patch, const std::vector<int>& sources, CObj
         }
     if (open.empty())
         return false;
+    SmoothAlongBorder(open, outward);
     // Rows about as wide as the patch's edges are long: the cut triangulates long thin
     // triangles badly.
     const int rows = std::clamp(static_cast<int>(std::ceil(kOpenEdgeReach / patch->GetAverageEdgeLength())), 1, 10);

@@ -32,8 +32,8 @@ public:
     // minus the surface's triangles around them (10 tries), with the shells that lie wholly
     // outside it. With pastOpenEdge, an element that reaches past the surface's open edge (a
     // swept bar drawn up to the edge of a scan) is cut by the surface carried on 3 mm past that
-    // edge, in the plane of its last triangles. -1 when the difference fails; kNothingOutside
-    // (result empty) when nothing is left.
+    // edge, in the plane of its last triangles (smoothed along the edge). -1 when the
+    // difference fails; kNothingOutside (result empty) when nothing is left.
     static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result,
                               bool pastOpenEdge = false);
     // Whether the part crosses the surface nowhere and lies behind it (on the side its normals

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
-#include <set>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastVolume.h"
 #include "core/model/CQNLConstructionRecord.h"
-#include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -350,6 +347,14 @@ TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 
 namespace {
 
+// A bar reported as built passes the casting checks.
+void ExpectBuiltSound(CObjTriMesh& element)
+{
+    const CCastMeshCheckResult checks = CheckCastingMesh(&element);
+    EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", intersections " << checks.selfIntersections;
+}
+
 // 10 mm finish lines swept across the front row of a real upper scan (at tenths of its box,
 // along both axes), as a technician might draw them anywhere: a bar that comes out of the
 // subtraction open or crossing itself cannot be cast, and was reported as built. Every bar is
@@ -373,9 +378,7 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         CObjTriMesh element;
         std::string why;
         if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-            const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-            EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                         << checks.multiNeighbourEdges << ", intersections " << checks.selfIntersections;
+            ExpectBuiltSound(element);
         } else if (why.find("not sound") != std::string::npos) {
             ++refused;
             EXPECT_NE(why.find("Finish Line"), std::string::npos) << why;
@@ -423,32 +426,13 @@ CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float mar
     return near;
 }
 
-// Whether a vertex on an open edge of the whole scan lies within the margin of the line's box.
-bool OpenEdgeNear(CObjTriMesh& scan, const CObjPtCloud& line, float margin)
-{
-    const CObjTriMesh near = ScanNear(scan, line, margin);
-    std::set<std::array<float, 3>> places;
-    for (const CQNLPt& p : near.m_Points)
-        places.insert({p.x, p.y, p.z});
-    scan.UpdateEdges();
-    const CQNLMeshEdges* edges = scan.GetEdges();
-    for (int t = 0; t < scan.GetNumTriangles(); ++t)
-        for (int k = 0; k < 3; ++k)
-            if (edges->GetNeighbourIndex(t, k) < 0) {
-                const CQNLPt& p = scan.m_Points[static_cast<size_t>(scan.m_Triangles[static_cast<size_t>(t)].v[k])];
-                if (places.count({p.x, p.y, p.z}))
-                    return true;
-            }
-    return false;
-}
-
 // 10 mm finish lines swept across four rows of every shared scan, as a technician might draw
-// them anywhere. A bar is either built sound or refused for a cause the scan holds: its
-// surface crosses itself under the line (a fold of the scan), or the bar reaches past the
-// scan's open edge. Refused with nothing the scan holds, it is a fault of the sweep or the
-// subtraction: two crossings of nearly meeting edges left a float step apart in the difference
-// (read as a crossing pair), and a triangle the scan holds twice (edges of four triangles)
-// were such faults.
+// them anywhere, up to and past the scan's open edge. A bar is either built sound or refused
+// for a cause the scan holds: its surface crosses itself under the line (a fold of the scan).
+// Refused for anything else, it is a fault of the sweep or the subtraction; such faults were
+// two crossings of nearly meeting edges left a float step apart in the difference (read as a
+// crossing pair), a triangle the scan holds twice (edges of four triangles), and the model
+// carried past its ragged open edge in strips that crossed one another.
 TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHolds)
 {
     int scans = 0;
@@ -471,19 +455,13 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
             CObjTriMesh element;
             std::string why;
             if (detection.BuildFinishLine(&line, &element, &why) == 0) {
-                const CCastMeshCheckResult checks = CheckCastingMesh(&element);
-                EXPECT_TRUE(checks.Passes()) << "built, but open " << checks.openEdges << ", multi "
-                                             << checks.multiNeighbourEdges << ", intersections "
-                                             << checks.selfIntersections;
+                ExpectBuiltSound(element);
             } else if (why.find("crosses itself under the line") != std::string::npos) {
                 CObjTriMesh near = ScanNear(scan, line, 3.0f);
                 CObjPtCloud crossings;
                 EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
                     << "the scan crosses itself under the line: " << why;
                 EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
-            } else if (why.find("reaches past the edge of the scan") != std::string::npos) {
-                EXPECT_TRUE(OpenEdgeNear(scan, line, 3.0f)) << "the scan ends near the line: " << why;
-                EXPECT_NE(why.find("end the line a little before"), std::string::npos) << why;
             } else {
                 ADD_FAILURE() << "refused for no cause the scan holds: " << why;
             }
