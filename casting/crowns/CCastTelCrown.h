@@ -55,6 +55,10 @@ public:
     // wall at its border; on a natural tooth the margin runs up and down round the neck, and a
     // skirt shorter than that would let the union's seam run off the skirt's open end.
     static constexpr float kWallSkirtDepth = 4.0f;
+    // How far the wall border line's outward offset of 0.01 mm in its plane may lie from the
+    // line before each point is moved by the offset instead (the plane's offset of a line that
+    // runs over itself seen across the plane strays by up to half a millimetre).
+    static constexpr float kMaxMarginOffsetStray = 0.05f;
 
     CCastTelCrown();
     ~CCastTelCrown() override;
@@ -193,7 +197,9 @@ public:
     // or less than 0.5 mm above it (a triangle goes only when all three corners do).
     void TrimLibraryCrown(CObjTriMesh* tooth, CObjPtCloud* line);
     // out = the mesh grown from its longest border out to the line offset by 0.01 mm in its
-    // plane; sets m_OffsetMarginCurve and m_JoinVertices. 0 / -1 (members untouched).
+    // plane (each point moved by that where the plane's offset strays farther than
+    // kMaxMarginOffsetStray from the line); sets m_OffsetMarginCurve and m_JoinVertices. 0 / -1
+    // (members untouched).
     int ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* out);
     // Grows the mesh by one band, the target's edge length wide, towards the target's border:
     // the border's offset over the strip between the two borders, or, where that offset cannot
@@ -203,6 +209,11 @@ public:
     // out = the mesh with its border pulled in by 0.05 mm and a skirt kWallSkirtDepth down.
     // 0 / -1.
     int AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out);
+    // out = the mesh with its border pulled in by 0.05 mm and a skirt that leaves the border
+    // across it, in the mesh's tangent plane and away from the mesh, each point as far as it
+    // takes to end outside the closed crown (0.15 to 0.9 mm): the skirt of a border that
+    // overhangs the mesh below it, where the skirt down would run through the mesh. 0 / -1.
+    int AddBorderSkirtAcross(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out);
     // Moves vertices up to 0.5 mm inside the wall (along their normal) to 0.01 mm outside it.
     void PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall);
     // out = the mesh with a skirt 1.5 mm down along its insertion direction ending on a ring
@@ -226,7 +237,7 @@ public:
         kAnatomicClose,      // the crown closed (holes the stitching left filled)
         kAnatomicWallSkirt,  // the minimum wall given its skirt
         kAnatomicWallUnion,  // the crown united with the minimum wall
-        kAnatomicWallSeam,   // the seam of the union re-meshed
+        kAnatomicWallSeam,   // the seam of the union re-meshed, crossings left by it repaired
         kAnatomicLabels      // the crown's vertices labelled
     };
     // The step's name as the log and the messages give it.

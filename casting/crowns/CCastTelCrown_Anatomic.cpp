@@ -9,6 +9,7 @@
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/intersection/CQNLBoole.h"
+#include "meshops/repair/CQNLRepairMesh.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 
@@ -121,6 +122,16 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     CObjTriMesh skirted;
     if (AddBorderSkirt(wall, &skirted) != 0)
         return FailAnatomicStep(kAnatomicWallSkirt);
+    // A wall whose border overhangs the wall below it (a wavy border round a natural tooth's
+    // neck) hangs its skirt through itself: the skirt then leaves the border across it, along
+    // the wall. A wall that neither skirt clears cannot be united: the fault lies with the line
+    // the wall ends at, not with the library tooth.
+    CQNLMeshFunc meshFunc;
+    if (meshFunc.FindSelfIntersections(&skirted, nullptr) != 0 &&
+        (AddBorderSkirtAcross(wall, crown, &skirted) != 0 || meshFunc.FindSelfIntersections(&skirted, nullptr) != 0)) {
+        m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
+        return FailAnatomicStep(kAnatomicWallSkirt);
+    }
     // The skirt's lower end is the wall's only opening the union may meet: a hole the offset
     // left in the wall would end a seam curve there.
     {
@@ -140,9 +151,6 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         result = boole.Union(crown, &skirted, &united);
     }
     if (result < 0) {
-        // A wall whose border overhangs the wall below it (a wavy border round a natural
-        // tooth's neck) hangs its skirt through itself: no union can be cut there, and the
-        // fault lies with the line the wall ends at, not with the library tooth.
         if (boole.m_bCrossesItself[1]) {
             m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
             return FailAnatomicStep(kAnatomicWallSkirt);
@@ -172,13 +180,21 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     const float half = 0.5f * crown->GetAverageEdgeLength();
     crown->Clear();
     if (CQNLCollapseEdge().CollapseShortEdgesMarked(&united, crown, half, collapse, fixed, -1) != 0 ||
-        CQNLMeshFunc().RemoveDegenerateTriangles(crown, 0.1f, kMaxCapAngle, crown) != 0)
+        meshFunc.RemoveDegenerateTriangles(crown, 0.1f, kMaxCapAngle, crown) != 0)
         return FailAnatomicStep(kAnatomicWallSeam);
     PushOutOfSurface(crown, wall);
     std::vector<CQNLPt*> region;
     CollectContactRegion(crown, &seamPoints, &m_JoinVertices, 0.7f, region);
     if (!region.empty())
         CQNLSmoother().SmoothMeshOutwardOnly(crown, crown, 10, &region);
+    // The seam of a natural tooth's wavy margin can leave the crown crossing itself in a few
+    // places: those are cut out and filled, and a crown that stays crossed is not built.
+    if (meshFunc.FindSelfIntersections(crown, nullptr) != 0) {
+        CQNLRepairMesh repair;
+        if (repair.RemoveSelfIntersections(crown, crown, -1) != 0 || !repair.LeftClean() || HasBorder(crown))
+            return FailAnatomicStep(kAnatomicWallSeam);
+        crown->CalcNormals();
+    }
     crown->CalcBoundingBox();
     return 0;
 }

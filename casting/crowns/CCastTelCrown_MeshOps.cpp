@@ -1,6 +1,7 @@
 // The mesh operations an anatomic crown is built from: trimming the library tooth, growing the
-// inner crown out to the wall border line and towards the tooth, the skirts below a border, the
-// push out of the wall surface and the cut of the reduction area.
+// inner crown out to the wall border line and towards the tooth, the skirts below and across a
+// border, the push out of the wall surface and the cut of the reduction area.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +34,146 @@ std::unique_ptr<CObjPtCloud> OffsetInPlane(CObjPtCloud* line, float distance, fl
     for (CObjPtCloud* r : results)
         delete r;
     return single;
+}
+
+// The farthest any point of the curve lies from the closed polyline's segments.
+float FarthestFrom(const CObjPtCloud& curve, const CObjPtCloud& line)
+{
+    CQNLPtCloudFunc cloudFunc;
+    float farthest = 0.0f;
+    for (const CQNLPt& q : curve.m_Points) {
+        const float p[3] = {q.x, q.y, q.z};
+        farthest = std::max(farthest, cloudFunc.DistanceToPolyline(p, &line, 1));
+    }
+    return farthest;
+}
+
+// Each point of the closed line moved by the distance away from the area it encloses: across
+// its tangent and the normal of the line's plane (its vector area, which turns with the line's
+// direction, so that the side does not depend on it).
+std::unique_ptr<CObjPtCloud> NudgeOutward(const CObjPtCloud& line, float distance)
+{
+    const size_t n = line.m_Points.size();
+    double area[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& a = line.m_Points[i];
+        const CQNLPt& b = line.m_Points[(i + 1) % n];
+        area[0] += double(a.y) * b.z - double(a.z) * b.y;
+        area[1] += double(a.z) * b.x - double(a.x) * b.z;
+        area[2] += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    auto nudged = std::make_unique<CObjPtCloud>(line);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& prev = line.m_Points[(i + n - 1) % n];
+        const CQNLPt& next = line.m_Points[(i + 1) % n];
+        const double t[3] = {double(next.x) - prev.x, double(next.y) - prev.y, double(next.z) - prev.z};
+        const double m[3] = {t[1] * area[2] - t[2] * area[1], t[2] * area[0] - t[0] * area[2],
+                             t[0] * area[1] - t[1] * area[0]};
+        const double l = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        if (l <= 0.0)
+            continue;
+        CQNLPt& p = nudged->m_Points[i];
+        p.x += static_cast<float>(distance * m[0] / l);
+        p.y += static_cast<float>(distance * m[1] / l);
+        p.z += static_cast<float>(distance * m[2] / l);
+    }
+    return nudged;
+}
+
+// Whether the point lies inside the closed mesh of the grid: the parity of the crossings of
+// three long segments from it, by the majority, so that a segment along an edge does not
+// decide alone.
+bool InsideClosed(const CQNLMeshGrid& grid, const float* p)
+{
+    static const float kDirections[3][3] = {
+        {0.0123f, 0.0217f, 1.0f}, {1.0f, 0.0131f, 0.0271f}, {-0.0311f, -1.0f, 0.0173f}};
+    int odd = 0;
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> pts;
+    for (const float* d : kDirections) {
+        const float e[3] = {p[0] + 100.0f * d[0], p[1] + 100.0f * d[1], p[2] + 100.0f * d[2]};
+        tris.clear(), codes.clear(), pts.clear();
+        grid.GetTrianglesOnSegmentMT(p, e, tris, codes, pts);
+        odd += static_cast<int>(tris.size() % 2);
+    }
+    return odd >= 2;
+}
+
+// The unit direction across the border at each of its points, in the mesh's tangent plane
+// and away from the mesh (the side the border vertex's neighbours do not lie on), smoothed
+// along the border; three floats a point.
+std::vector<float> AcrossBorder(const CObjTriMesh& mesh, const CObjPtCloud& border)
+{
+    const size_t n = border.m_Points.size();
+    std::vector<double> inward(3 * mesh.m_Points.size(), 0.0);
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const CQNLPt& a = mesh.m_Points[static_cast<size_t>(t.v[k])];
+            double* w = &inward[3 * static_cast<size_t>(t.v[k])];
+            for (int j = 1; j < 3; ++j) {
+                const CQNLPt& b = mesh.m_Points[static_cast<size_t>(t.v[(k + j) % 3])];
+                w[0] += b.x - a.x, w[1] += b.y - a.y, w[2] += b.z - a.z;
+            }
+        }
+    std::vector<float> across(3 * n, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& p = border.m_Points[i];
+        const CQNLPt& prev = border.m_Points[(i + n - 1) % n];
+        const CQNLPt& next = border.m_Points[(i + 1) % n];
+        const float t[3] = {next.x - prev.x, next.y - prev.y, next.z - prev.z};
+        float a[3] = {t[1] * p.nz - t[2] * p.ny, t[2] * p.nx - t[0] * p.nz, t[0] * p.ny - t[1] * p.nx};
+        const double* w = &inward[3 * static_cast<size_t>(p.state)];
+        if (a[0] * w[0] + a[1] * w[1] + a[2] * w[2] > 0.0)
+            a[0] = -a[0], a[1] = -a[1], a[2] = -a[2];
+        const float l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        if (l > 0.0f)
+            for (int k = 0; k < 3; ++k)
+                across[3 * i + k] = a[k] / l;
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+        std::vector<float> smoothed(across.size());
+        for (size_t i = 0; i < n; ++i) {
+            float s[3], l = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                s[k] = across[3 * ((i + n - 1) % n) + k] + 2.0f * across[3 * i + k] + across[3 * ((i + 1) % n) + k];
+                l += s[k] * s[k];
+            }
+            l = std::sqrt(l);
+            for (int k = 0; k < 3; ++k)
+                smoothed[3 * i + k] = l > 0.0f ? s[k] / l : 0.0f;
+        }
+        across.swap(smoothed);
+    }
+    return across;
+}
+
+// The mesh's longest border (vertex indices in the states) with smoothed normals.
+int SmoothedBorder(CObjTriMesh* mesh, CObjPtCloud* border)
+{
+    mesh->CalcNormals();
+    if (LongestBorderVertices(mesh, border) != 0)
+        return -1;
+    CQNLSmoother smoother;
+    smoother.SmoothPolylineNormals(border, 2, 2, 1, border, 1, -1.0f);
+    smoother.SmoothPolylineNormals(border, 1, 5, 1, border, 10, -1.0f);
+    return 0;
+}
+
+// The border points and their vertices pulled in by 0.05 mm along the border's normals.
+void PullBorderIn(CObjTriMesh* mesh, CObjPtCloud* border)
+{
+    for (CQNLPt& p : border->m_Points) {
+        p.x -= 0.05f * p.nx;
+        p.y -= 0.05f * p.ny;
+        p.z -= 0.05f * p.nz;
+        CQNLPt& v = mesh->m_Points[static_cast<size_t>(p.state)];
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+    }
+    mesh->DropDerivedData();
+    border->CalcBoundingBox();
 }
 
 // A strip between the line and the second line, refined to the edge length when that is given,
@@ -114,6 +255,12 @@ int CCastTelCrown::ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, COb
     std::unique_ptr<CObjPtCloud> curve = cell > 0.0f ? OffsetInPlane(line, 0.01f, cell) : nullptr;
     if (!curve)
         return -1;
+    // The plane's offset takes its heights from the nearest part of the line: where the line
+    // seen across its plane runs over itself (a margin folding under itself round a papilla),
+    // that part can be the other strand, and the offset strays from the line. Each point is
+    // then moved by the offset itself.
+    if (FarthestFrom(*curve, *line) > kMaxMarginOffsetStray)
+        curve = NudgeOutward(*line, 0.01f);
     MarkNewPoints(curve.get());
     curve->CalcBoundingBox();
     if (JoinStrip(&border, curve.get(), 0.0f, out) != 0)
@@ -171,30 +318,57 @@ int CCastTelCrown::AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out)
     if (!mesh || !out)
         return -1;
     *out = *mesh;
-    out->CalcNormals();
     CObjPtCloud border;
-    if (LongestBorderVertices(out, &border) != 0)
+    if (SmoothedBorder(out, &border) != 0)
         return -1;
-    CQNLSmoother smoother;
-    smoother.SmoothPolylineNormals(&border, 2, 2, 1, &border, 1, -1.0f);
-    smoother.SmoothPolylineNormals(&border, 1, 5, 1, &border, 10, -1.0f);
-    for (CQNLPt& p : border.m_Points) {
-        p.x -= 0.05f * p.nx;
-        p.y -= 0.05f * p.ny;
-        p.z -= 0.05f * p.nz;
-        CQNLPt& v = out->m_Points[static_cast<size_t>(p.state)];
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
-    }
-    out->DropDerivedData();
-    border.CalcBoundingBox();
+    PullBorderIn(out, &border);
     CObjPtCloud dropped(border);
     for (CQNLPt& p : dropped.m_Points)
         p.z -= kWallSkirtDepth;
     MarkNewPoints(&dropped);
     dropped.CalcBoundingBox();
     return JoinStrip(&border, &dropped, mesh->GetAverageEdgeLength(), out);
+}
+
+int CCastTelCrown::AddBorderSkirtAcross(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out)
+{
+    if (!mesh || !crown || !out || crown->GetNumTriangles() == 0)
+        return -1;
+    *out = *mesh;
+    CObjPtCloud border;
+    if (SmoothedBorder(out, &border) != 0)
+        return -1;
+    const std::vector<float> across = AcrossBorder(*out, border);
+    PullBorderIn(out, &border);
+    // Each point's length: the shortest of the steps that ends outside the crown, the longest
+    // of its two neighbours' on either side, so that the strip between them leaves it too.
+    static const float kSteps[] = {0.15f, 0.25f, 0.4f, 0.6f, 0.9f};
+    crown->CalcBoundingBox();
+    const CQNLMeshGrid grid(crown, crown->GetAverageEdgeLength());
+    const size_t n = border.m_Points.size();
+    std::vector<float> lengths(n, kSteps[0]);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& p = border.m_Points[i];
+        for (const float l : kSteps) {
+            const float e[3] = {p.x + l * across[3 * i], p.y + l * across[3 * i + 1], p.z + l * across[3 * i + 2]};
+            lengths[i] = l;
+            if (!InsideClosed(grid, e))
+                break;
+        }
+    }
+    CObjPtCloud ring(border);
+    for (size_t i = 0; i < n; ++i) {
+        float l = lengths[i];
+        for (size_t j = 1; j <= 2; ++j)
+            l = std::max({l, lengths[(i + j) % n], lengths[(i + n - j) % n]});
+        CQNLPt& p = ring.m_Points[i];
+        p.x += l * across[3 * i];
+        p.y += l * across[3 * i + 1];
+        p.z += l * across[3 * i + 2];
+    }
+    MarkNewPoints(&ring);
+    ring.CalcBoundingBox();
+    return JoinStrip(&border, &ring, mesh->GetAverageEdgeLength(), out);
 }
 
 void CCastTelCrown::PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall)

@@ -380,6 +380,7 @@ inline bool FindArchTeeth(const std::string& file, JawTeeth& jaw, std::string& r
     front.centre[0] = ahead[0], front.centre[1] = ahead[1];
     jaw.chain.push_back(std::move(front));
     jaw.molar = 0, jaw.premolar = 1;
+    jaw.middle[0] = arch.middle[0], jaw.middle[1] = arch.middle[1];
     jaw.upper = ScanHasPalate(jaw.model, arch.middle);
     return true;
 }

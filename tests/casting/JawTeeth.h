@@ -37,6 +37,7 @@ struct JawTeeth {
     bool upper = false;
     std::vector<JawTooth> chain; // along the arch from one end
     int molar = -1, premolar = -1;
+    float middle[2] = {0, 0}; // the arch's middle in x-y: inside the arch, the teeth round it
 };
 
 // The per-triangle labels of the scan: the PLY's face labels, else the colour its three corners
@@ -161,6 +162,7 @@ inline bool FindJawTeeth(const std::string& file, JawTeeth& jaw)
     for (size_t i = 1; i < jaw.chain.size() && jaw.premolar < 0; ++i)
         if (jaw.chain[i].area < 0.7f * jaw.chain[0].area)
             jaw.premolar = static_cast<int>(i);
+    jaw.middle[0] = middle[0], jaw.middle[1] = middle[1];
     jaw.upper = ScanHasPalate(model, middle);
     return jaw.premolar > 0;
 }

@@ -9,6 +9,7 @@
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/FinishingSession.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
@@ -153,6 +154,29 @@ TEST(TelCrownMeshOps, WallPassKeepsACrownThatCutsOnlyTheLowerCurve)
     ASSERT_EQ(ball.GetNumPoints(), before.GetNumPoints());
     for (size_t i = 0; i < ball.m_Points.size(); ++i)
         ASSERT_NEAR(ball.m_Points[i].z, before.m_Points[i].z, 1e-5f);
+}
+
+// A wall folded under its border (a sheet of it 0.1 mm below a stretch of the border, reaching
+// out past it) hangs both skirts through itself, the one down and the one across the border:
+// the union is not tried, and the failure names the skirt step, which the margin line decides.
+TEST(TelCrownMeshOps, AWallThatNoSkirtClearsNamesTheSkirtStepAndTheMarginLine)
+{
+    CObjTriMesh ball, wall, fold;
+    MakeBall(ball, 4, 5.0f, 0.0f);
+    MakeStump(wall, 3.0f, 4.0f, -8.0f);
+    MakeSheet(fold, 10, 10, 0.1f, -8.1f, 2.5f, -0.5f);
+    wall.Append(&fold);
+    wall.CalcNormals();
+    wall.CalcBoundingBox();
+    const CObjTriMesh before(ball);
+    CCastTelCrown crown;
+    CMonitorLogCapture log;
+    ASSERT_EQ(crown.EnsureWallThickness(&ball, &wall), -1);
+    EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicWallSkirt);
+    EXPECT_TRUE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
+    EXPECT_TRUE(log.Has("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n"))
+        << log.Text().substr(0, 500);
+    EXPECT_EQ(ball.GetNumPoints(), before.GetNumPoints()) << "the crown is left as it was";
 }
 
 TEST(TelCrownReduction, WallLimitsStopAtTheWall)

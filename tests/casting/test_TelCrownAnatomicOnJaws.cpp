@@ -3,8 +3,9 @@
 // found by its tooth labels (a full arch without labels, the OBJ, by its shape: ArchTeeth.h),
 // their gum line (the found crown's border) as the margin line, the wizard's default values, the
 // library tooth of the scan's jaw placed over the primary crown as the wizard places it. Each
-// gives a closed crown outside the minimum wall; a margin line far above the tooth's neck (the
-// library tooth then lies below it) fails at a named step that says to change the library tooth.
+// gives a closed crown that passes the casting checks and holds the minimum wall; a margin line
+// far above the tooth's neck (the library tooth then lies below it) fails at a named step that
+// says to change the library tooth.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 #include "casting/archive/CCastIO.h"
 #include "casting/archive/CCastLibraryFiles.h"
 #include "casting/crowns/CCastTelCrown.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/QnlPaths.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/support/LogCapture.h"
@@ -99,6 +102,34 @@ protected:
     std::vector<float> minimum;
 };
 
+// Of the wall's vertices farther than 0.5 mm from its border, how many lie outside the closed
+// crown (by the parity of the crown's crossings on a ray up), and how many were looked at.
+std::pair<int, int> WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown)
+{
+    CObjTriMesh copy(wall);
+    CObjPtCloud border;
+    if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0)
+        return {0, 0};
+    border.CalcBoundingBox();
+    crown.CalcBoundingBox();
+    const CQNLMeshGrid grid(&crown, crown.GetAverageEdgeLength());
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> hits;
+    int outside = 0, counted = 0;
+    for (const CQNLPt& p : wall.m_Points) {
+        const CQNLPt* q = border.FindNearestPoint(p.x, p.y, p.z);
+        if (!q || (q->x - p.x) * (q->x - p.x) + (q->y - p.y) * (q->y - p.y) + (q->z - p.z) * (q->z - p.z) < 0.25f)
+            continue;
+        ++counted;
+        const float from[3] = {p.x, p.y, p.z}, to[3] = {p.x + 0.013f, p.y + 0.021f, p.z + 100.0f};
+        tris.clear(), codes.clear(), hits.clear();
+        grid.GetTrianglesOnSegmentMT(from, to, tris, codes, hits);
+        outside += tris.size() % 2 == 0 ? 1 : 0;
+    }
+    return {outside, counted};
+}
+
 class TelCrownAnatomicOnJaws : public TelCrownAnatomicJaw,
                                public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -111,10 +142,15 @@ TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
         << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicDone);
-    const EdgeCensus census = CountEdges(anatomic);
-    EXPECT_EQ(census.open, 0);
-    EXPECT_EQ(census.nonManifold, 0);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                 << ", single-vertex " << checks.singleVertexConnections << ", flipped "
+                                 << checks.inconsistentNormals << ", crossings " << checks.selfIntersections;
     EXPECT_GT(anatomic.GetNumTriangles(), inner.GetNumTriangles());
+    // The minimum wall lies inside the crown: of its vertices farther than 0.5 mm from its
+    // border (which ends on the crown's surface) no more than one in a thousand lies outside.
+    const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, anatomic);
+    EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
     // It rises over the primary crown.
     float a[6], u[6];
     anatomic.CalcBoundingBox();
@@ -123,8 +159,8 @@ TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
     EXPECT_GT(a[5], u[5]);
 }
 
-// upper_16k_b's premolar is not in the table: its wall border overhangs the wall, the skirt
-// below it runs through the wall, and the union fails (open; below, its message).
+// upper_16k_b's premolar: its gum line folds under itself round a papilla, so that the wall's
+// border overhangs the wall below it.
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
                          ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
                                            std::make_pair("upper_ios_100k.ply", false),
@@ -133,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOnJaws,
                                            std::make_pair("lower_full_16k.ply", true),
                                            std::make_pair("lower_full_16k.ply", false),
                                            std::make_pair("upper_16k_b.ply", true),
+                                           std::make_pair("upper_16k_b.ply", false),
                                            std::make_pair("arch_12k.obj", true),
                                            std::make_pair("arch_12k.obj", false)));
 
@@ -148,20 +185,5 @@ TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheToo
     EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicTrim);
     EXPECT_FALSE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
     EXPECT_TRUE(log.Has("Anatomic crown: trimming the library tooth above the wall border line failed"))
-        << log.Text().substr(0, 500);
-}
-
-// upper_16k_b's premolar: the gum line as the margin line gives a wall whose border overhangs
-// the wall below it (the neck's border rises steeply between the papillae), so the skirt hung
-// below the border runs through the wall. The failure names the skirt step, which the margin
-// line decides, and the log says why.
-TEST_F(TelCrownAnatomicJaw, AWallWhoseSkirtRunsThroughItNamesTheSkirtStepAndTheMarginLine)
-{
-    ASSERT_NO_FATAL_FAILURE(PrepareTooth("upper_16k_b.ply", false));
-    CMonitorLogCapture log;
-    ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), -1);
-    EXPECT_EQ(crown.m_nAnatomicStep, CCastTelCrown::kAnatomicWallSkirt);
-    EXPECT_TRUE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
-    EXPECT_TRUE(log.Has("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n"))
         << log.Text().substr(0, 500);
 }

@@ -3,11 +3,11 @@
 // molar and a premolar, found by the scan's tooth labels, each with its gum line as the accepted
 // margin line "TelCrownPL"; Next, Next, the library tooth of the jaw chosen in the "Tooth:" list
 // (of the right and left quadrant's the one whose mesio-distal axis runs along the arch there),
-// Next: a closed "Outer Crown" on the freeforming page and "Ready" in the status bar. A margin
-// line the road cannot use (upper_16k_b's premolar) gives a message that names the step and says
-// to draw the margin line again; the tooth dragged wholly below the margin line gives one that
-// names the step and says to move or scale the library tooth. ESC asks the abort question of the
-// close box.
+// Next: an "Outer Crown" that passes the casting checks on the freeforming page and "Ready" in
+// the status bar. A margin line the road cannot use (a scan whose premolar is marked so; none of
+// the shared scans' gum lines is one now) gives a message that names the step and says to draw
+// the margin line again; the tooth dragged wholly below the margin line gives one that names the
+// step and says to move or scale the library tooth. ESC asks the abort question of the close box.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -23,9 +23,9 @@
 #include "app/document/CQNLDocCommandSupport.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/qt/ProgramRun.h"
-#include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
@@ -145,9 +145,9 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
             ClickNext(*wizard);
             ASSERT_EQ(wizard->m_nPage, 4) << "the anatomic crown is built";
             ASSERT_NE(wizard->m_pOuterCrown, nullptr);
-            const EdgeCensus census = CountEdges(*wizard->m_pOuterCrown);
-            EXPECT_EQ(census.open, 0) << "a closed crown";
-            EXPECT_EQ(census.nonManifold, 0);
+            const CCastMeshCheckResult checks = CheckCastingMesh(wizard->m_pOuterCrown);
+            EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold "
+                                         << checks.multiNeighbourEdges << ", crossings " << checks.selfIntersections;
         } else {
             // A margin line the road cannot use: the message names the step and the line.
             WhenModalShown([&](QWidget* modal) {
@@ -207,11 +207,11 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
     }
 }
 
-// upper_16k_b's premolar: the skirt below the border of its minimum wall runs through the wall
-// (the border overhangs the wall there), so its margin line is refused (open).
+// upper_16k_b's premolar: its gum line folds under itself round a papilla, so that the border of
+// its minimum wall overhangs the wall below it.
 INSTANTIATE_TEST_SUITE_P(Scans, AnatomicCrownInProgram,
                          ::testing::Values(AnatomicScan{"upper_gap_16k.ply", true}, AnatomicScan{"upper_ios_100k.ply", true},
-                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", false},
+                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", true},
                                            AnatomicScan{"arch_12k.obj", true}),
                          [](const ::testing::TestParamInfo<AnatomicScan>& info) {
                              std::string name = info.param.file;

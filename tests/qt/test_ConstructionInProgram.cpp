@@ -21,6 +21,9 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/CastingMeshes.h"
+#include "tests/casting/SweptBarLines.h"
+#include "tests/qt/DocumentContents.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -46,9 +49,9 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc, const char* group = "CastConst"
     return out;
 }
 
-// Draws a clasp contour with the curve definition: "Define", "Freehand", clicks on an arc of
-// 240 degrees around the cusp, the right button on the last one, "Accept".
-void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, const CQNLPt& cusp)
+// Draws a clasp contour with the curve definition: "Define", "Freehand", clicks at the pixels,
+// the right button on the last one, "Accept".
+void DrawContourThrough(CCastClaspDlg& clasp, CQtViewPane* pane, const std::vector<QPoint>& clicks)
 {
     QTest::mouseClick(ControlOf<QPushButton>(clasp, IDC_CAST_DEFINE), Qt::LeftButton);
     QApplication::processEvents();
@@ -56,23 +59,32 @@ void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, c
     ASSERT_NE(curve, nullptr) << "the curve definition took over";
     ASSERT_EQ(curve->m_nMode, 7);
     QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
-    const QPoint centre = PixelOf(view, cusp.x, cusp.y, cusp.z);
-    const QPoint side = PixelOf(view, cusp.x + 3.5f, cusp.y, cusp.z);
-    const double radius = std::hypot(side.x() - centre.x(), side.y() - centre.y());
-    std::vector<QPoint> arc;
-    for (int i = 0; i <= 12; ++i) {
-        const double a = 240.0 * std::numbers::pi / 180 * i / 12;
-        arc.emplace_back(centre.x() + static_cast<int>(std::lround(radius * std::cos(a))),
-                         centre.y() - static_cast<int>(std::lround(radius * std::sin(a))));
-    }
-    for (const QPoint& p : arc)
+    for (const QPoint& p : clicks)
         Click(pane, p, Qt::LeftButton);
-    Click(pane, arc.back(), Qt::RightButton);
+    Click(pane, clicks.back(), Qt::RightButton);
     ASSERT_NE(curve->m_pLine, nullptr);
     ASSERT_GT(curve->m_pLine->GetNumPoints(), 10) << "the contour lies on the model";
     QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(QnlActiveElement(), &clasp) << "the clasp dialog is back";
+}
+
+// Draws a clasp contour with clicks every 20 degrees on an arc of the degrees and the radius
+// (mm) around the cusp.
+void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, const CQNLPt& cusp,
+                      double degrees = 240.0, float radius = 3.5f)
+{
+    const QPoint centre = PixelOf(view, cusp.x, cusp.y, cusp.z);
+    const QPoint side = PixelOf(view, cusp.x + radius, cusp.y, cusp.z);
+    const double pixels = std::hypot(side.x() - centre.x(), side.y() - centre.y());
+    std::vector<QPoint> arc;
+    const int clicks = static_cast<int>(std::lround(degrees / 20));
+    for (int i = 0; i <= clicks; ++i) {
+        const double a = degrees * std::numbers::pi / 180 * i / clicks;
+        arc.emplace_back(centre.x() + static_cast<int>(std::lround(pixels * std::cos(a))),
+                         centre.y() - static_cast<int>(std::lround(pixels * std::sin(a))));
+    }
+    DrawContourThrough(clasp, pane, arc);
 }
 
 // The scene fitted into the left view and seen from below (the teeth of the model face the
@@ -399,4 +411,118 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
         QApplication::processEvents();
         ASSERT_EQ(QnlActiveElement(), nullptr);
     }
+}
+
+// A clasp drawn on a real scan as the other program tests draw one, round the top of a molar
+// (here the first molar of upper_ios_100k found by its labels): the scan's surface folds over
+// itself there, and the bar cut against it comes out of the subtraction with crossing triangles
+// and edges shared by more than two triangles: it cannot be cast. OK refuses it: the message
+// says "Finalizing failed!", the faults, the cause and what to change, the dialog stays open,
+// and the document and its undo step are as they were. Cancel, and the line drawn again
+// elsewhere in a new Clasp, as the arm is drawn (round the buccal side at the height of contour,
+// seen from that side), is taken.
+TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
+{
+    const std::string file = "upper_ios_100k.ply";
+    JawTeeth jaw;
+    if (!FindJawTeeth(file, jaw))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-unsound-clasp", 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-unsound-clasp-orders").string());
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    CObjTriMesh* model = OpenScanMesh(run, SharedDataPath("dental/" + file), "upper_ios_100k");
+    ASSERT_NE(model, nullptr);
+    model->SetName("FixedModel");
+    // Base down, teeth up, as the teeth were found; seen from above.
+    ASSERT_TRUE(TurnBaseDown(*model));
+    ASSERT_EQ(model->m_Points.size(), jaw.model.m_Points.size());
+    ASSERT_EQ(model->m_Points[100].z, jaw.model.m_Points[100].z) << "the program reads the scan as the teeth were found";
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    doc.UpdateAllViews(0);
+    view->m_OpenGLFunc.SetTopView();
+    view->Redraw();
+    QApplication::processEvents();
+    // The molar's highest point.
+    const CObjTriMesh& crown = jaw.chain[static_cast<size_t>(jaw.molar)].crown;
+    const CQNLPt* top = &crown.m_Points.front();
+    for (const CQNLPt& p : crown.m_Points)
+        if (p.z > top->z)
+            top = &p;
+
+    ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
+    QApplication::processEvents();
+    auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+    ASSERT_NE(clasp, nullptr);
+    DrawClaspContour(*clasp, pane, *view, *top, 240.0, 3.0f);
+    CObjTriMesh* element = clasp->m_pElement;
+    ASSERT_NE(element, nullptr);
+    ASSERT_GT(element->GetNumTriangles(), 500);
+    const std::vector<std::string> before = DocumentContents(doc);
+    std::string step;
+    ASSERT_EQ(doc.m_Undo.GetMenuName(step), 1);
+    const unsigned serial = doc.m_Undo.GetStepSerial();
+    const std::vector<unsigned> created = doc.m_Undo.GetCreatedIds();
+
+    std::string told;
+    bool shown = false;
+    AcceptNextMessageBox(told, shown);
+    QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
+    WaitFor(shown);
+    ASSERT_TRUE(shown) << "OK said nothing; the bar was put in as built: "
+                       << (element->GetGroupName() == "CastConst" ? "yes" : "no");
+    EXPECT_EQ(told.rfind("Finalizing failed!\nThe Clasp swept along the line is not sound once the model is subtracted (", 0),
+              0u)
+        << told;
+    EXPECT_TRUE(told.find("crossing triangles") != std::string::npos ||
+                told.find("edges shared by more than two triangles") != std::string::npos ||
+                told.find("open edges") != std::string::npos)
+        << "the faults are counted: " << told;
+    EXPECT_NE(told.find("cannot be cast: "), std::string::npos) << told;
+    EXPECT_NE(told.find("draw the line again"), std::string::npos) << "what to change: " << told;
+    EXPECT_EQ(QnlActiveElement(), clasp) << "the dialog stays open";
+    EXPECT_TRUE(QnlQtDialogPeer(*clasp)->Window()->isVisible());
+    EXPECT_EQ(DocumentContents(doc), before) << "the document is as it was before OK";
+    std::string stepAfter;
+    EXPECT_EQ(doc.m_Undo.GetMenuName(stepAfter), 1);
+    EXPECT_EQ(stepAfter, step);
+    EXPECT_EQ(doc.m_Undo.GetStepSerial(), serial);
+    EXPECT_EQ(doc.m_Undo.GetCreatedIds(), created) << "the undo step is as it was";
+    EXPECT_TRUE(Elements(doc).empty()) << "no clasp was put in";
+
+    // Cancel; drawn again as the arm round the buccal side, seen from that side; OK takes it.
+    QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDCANCEL), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_TRUE(Elements(doc, "CastConstIP").empty()) << "Cancel took the preview away";
+    ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
+    QApplication::processEvents();
+    clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+    ASSERT_NE(clasp, nullptr);
+    const CObjPtCloud arm = ClaspArmRoundTooth(jaw, static_cast<size_t>(jaw.molar));
+    ASSERT_GT(arm.GetNumPoints(), 20);
+    const std::array<float, 2> buccal = OutOfArch(jaw, static_cast<size_t>(jaw.molar));
+    const float up[3] = {0, 0, 1}, towards[3] = {buccal[0], buccal[1], 0}, right[3] = {-buccal[1], buccal[0], 0};
+    view->m_OpenGLFunc.SetAxes(right, up, towards);
+    view->Redraw();
+    QApplication::processEvents();
+    std::vector<QPoint> clicks;
+    for (size_t i = 0; i < arm.m_Points.size(); i += 4)
+        clicks.push_back(PixelOf(*view, arm.m_Points[i]));
+    clicks.push_back(PixelOf(*view, arm.m_Points.back()));
+    DrawContourThrough(*clasp, pane, clicks);
+    element = clasp->m_pElement;
+    {
+        CMessageBoxesFail takenWithoutAWord;
+        QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    ASSERT_EQ(Elements(doc), std::vector<CObjTriMesh*>{element});
+    EXPECT_EQ(element->GetName(), "Clasp");
+    EXPECT_TRUE(CheckCastingMesh(element).Passes());
+    EXPECT_TRUE(Elements(doc, "CastConstIP").empty());
 }
