@@ -25,6 +25,20 @@ bool HasBorder(CObjTriMesh* mesh)
     return CQNLMeshFunc().GetLongestBorder(mesh, &border) == 0 && border.GetNumPoints() > 0;
 }
 
+// The seam of a natural tooth's wavy margin can leave the crown crossing itself in a few
+// places: those are cut out and filled. False when the crown stays crossed or open.
+bool RepairCrownCrossings(CObjTriMesh* crown)
+{
+    if (CQNLMeshFunc().FindSelfIntersections(crown, nullptr) != 0) {
+        CQNLRepairMesh repair;
+        if (repair.RemoveSelfIntersections(crown, crown, -1) != 0 || !repair.LeftClean() || HasBorder(crown))
+            return false;
+        crown->CalcNormals();
+    }
+    crown->CalcBoundingBox();
+    return true;
+}
+
 } // namespace
 
 const char* CCastTelCrown::AnatomicStepName(int step)
@@ -158,10 +172,10 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         return FailAnatomicStep(kAnatomicWallUnion);
     }
     if (result == 1) {
-        // The crown does not cut the wall: it stays as it is.
+        // The crown does not cut the wall: it stays as it is, but for the crossings the
+        // stitching may have left.
         *crown = united;
-        crown->CalcBoundingBox();
-        return 0;
+        return RepairCrownCrossings(crown) ? 0 : FailAnatomicStep(kAnatomicWallSeam);
     }
     std::vector<CObjPtCloud> curves;
     boole.GetIntersectionCurves(curves);
@@ -187,14 +201,5 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     CollectContactRegion(crown, &seamPoints, &m_JoinVertices, 0.7f, region);
     if (!region.empty())
         CQNLSmoother().SmoothMeshOutwardOnly(crown, crown, 10, &region);
-    // The seam of a natural tooth's wavy margin can leave the crown crossing itself in a few
-    // places: those are cut out and filled, and a crown that stays crossed is not built.
-    if (meshFunc.FindSelfIntersections(crown, nullptr) != 0) {
-        CQNLRepairMesh repair;
-        if (repair.RemoveSelfIntersections(crown, crown, -1) != 0 || !repair.LeftClean() || HasBorder(crown))
-            return FailAnatomicStep(kAnatomicWallSeam);
-        crown->CalcNormals();
-    }
-    crown->CalcBoundingBox();
-    return 0;
+    return RepairCrownCrossings(crown) ? 0 : FailAnatomicStep(kAnatomicWallSeam);
 }
