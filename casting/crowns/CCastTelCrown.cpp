@@ -175,24 +175,30 @@ int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
 int CCastTelCrown::CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                                  CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight)
 {
+    m_ZoneStep.clear();
     if (!model || !margin || !upper || !lower || !occlusal || !lateral || !halfHeight)
         return -1;
     const WaitCursor wait;
+    auto fail = [this](const char* step) {
+        m_ZoneStep = step;
+        m_pMonitor->LogFormat("Zone lines: %s failed\n", step);
+        return -1;
+    };
     upper->Clear();
     CObjPtCloud projected;
     if (SplitAtMarginLine(model, margin, upper, lower, &projected) != 0)
-        return -1;
+        return fail("dividing the model at the margin line");
     margin->m_Points = projected.m_Points;
     margin->CalcBoundingBox();
     if (FindOcclusalLine(upper, occlusal) != 0)
-        return -1;
+        return fail("finding the occlusal line above the margin line");
     float o[6], m[6];
     occlusal->GetBoundingBox(o[0], o[1], o[2], o[3], o[4], o[5]);
     margin->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
     const float h = ((o[4] + o[5]) / 2.0f - (m[4] + m[5]) / 2.0f) / 2.0f;
     *halfHeight = h;
     if (OffsetCurveOnSurface(upper, margin, h, lateral) != 0)
-        return -1;
+        return fail("offsetting the margin line to the lateral line");
     MarkEvenlySpacedPoints(occlusal, kControlPoints);
     MarkEvenlySpacedPoints(margin, kControlPoints);
     AlignCurveStart(margin, lateral);

@@ -88,7 +88,8 @@ public:
     int FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal);
     // The zone lines of a new crown: split at the margin line (which becomes its projection),
     // the occlusal line, the half height between the two lines' box centres (stored before the
-    // lateral line is made) and the lateral line at that height above the margin. 0 / -1.
+    // lateral line is made) and the lateral line at that height above the margin. 0 / -1; a
+    // failed step is logged and named in m_ZoneStep (each depends on the margin line alone).
     int CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                       CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight);
 
@@ -321,6 +322,8 @@ public:
     CObjTriMesh m_WallMesh;
     // The step of the last anatomic crown or wall pass that failed (EAnatomicStep).
     int m_nAnatomicStep = kAnatomicDone;
+    // The step of the last zone lines that failed, empty after zone lines were made.
+    std::string m_ZoneStep;
     // The placed tooth's first, second and third axis and origin.
     float m_ToothFrame[12];
     // Lower edge and top line of the lingual band (state: width in micrometres; normal: the

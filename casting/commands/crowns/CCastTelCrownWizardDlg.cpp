@@ -266,7 +266,12 @@ int CCastTelCrownWizardDlg::InitNew()
             m_pView->SetCursorKind(0);
     }
     if (zones < 0) {
-        AfxMessageBox(Text(328), MB_OK);
+        // Each step of the zone lines depends on the margin line alone.
+        const std::string& step = m_TelCrown.m_ZoneStep;
+        AfxMessageBox(step.empty() ? Text(328)
+                                   : Text(328) + "\n" +
+                                         StrFormat("The step \"%s\" failed. %s", step.c_str(), kDrawMarginLineAgain),
+                      MB_OK);
         m_bZonesValid = false;
     } else {
         m_pZoneLine1 = AddLineObject(zone1, "ZoneLine1", "Defined", kLineColour);

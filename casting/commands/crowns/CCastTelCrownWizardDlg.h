@@ -50,6 +50,7 @@ public:
     static constexpr int kCrownColour = 0x4A9543;
     static constexpr int kInnerColour = 0xC9FE78;
     static constexpr int kLineColour = 0xFFFF;
+    static constexpr const char* kDrawMarginLineAgain = "Draw the margin line again, round the neck of the tooth.";
     static constexpr int kMarginColour = 128;
     static constexpr int kRedAreaColour = 0x90DB89;
     static constexpr int kMinWallDoneColour = 0x40FF;

@@ -104,7 +104,7 @@ std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
     if (step == CCastTelCrown::kAnatomicDone)
         return {};
     const char* advice = CCastTelCrown::AnatomicStepNeedsMarginLine(step)
-                             ? "Draw the margin line again, round the neck of the tooth."
+                             ? kDrawMarginLineAgain
                              : "Move or scale the library tooth so that it covers the primary crown and reaches "
                                "down over the margin line.";
     return StrFormat("The step \"%s\" failed. %s", CCastTelCrown::AnatomicStepName(step), advice);
