@@ -4,10 +4,12 @@
 // margin line "TelCrownPL"; Next, Next, the library tooth of the jaw chosen in the "Tooth:" list
 // (of the right and left quadrant's the one whose mesio-distal axis runs along the arch there),
 // Next: an "Outer Crown" that passes the casting checks on the freeforming page and "Ready" in
-// the status bar. A margin line the road cannot use (a scan whose premolar is marked so; none of
-// the shared scans' gum lines is one now) gives a message that names the step and says to draw
-// the margin line again; the tooth dragged wholly below the margin line gives one that names the
-// step and says to move or scale the library tooth. ESC asks the abort question of the close box.
+// the status bar. The tooth dragged wholly below the margin line gives a message that names the
+// step and says to move or scale the library tooth. ESC asks the abort question of the close
+// box. A margin line that goes half round the neck and back along itself (it encloses nothing)
+// is refused at the step that takes it when the wizard opens: the message names the step and
+// says to draw the margin line again, Next stays disabled, the document gains nothing and the
+// abort leaves the model alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -49,14 +51,21 @@ void ChooseEntry(QComboBox* list, int index)
     QApplication::processEvents();
 }
 
-// The wizard opened on the tooth of the chain with its gum line as the margin line.
-CCastTelCrownWizardDlg* OpenOnTooth(CProgramRun& run, const JawTooth& tooth)
+// The gum line of the tooth: the border of its crown region.
+CObjPtCloud GumLine(const JawTooth& tooth)
+{
+    CObjPtCloud line;
+    CObjTriMesh region(tooth.crown);
+    EXPECT_EQ(CQNLMeshFunc().GetLongestBorder(&region, &line), 0);
+    line.CalcBoundingBox();
+    return line;
+}
+
+// The wizard opened with the line as the accepted margin line.
+CCastTelCrownWizardDlg* OpenWithMarginLine(CProgramRun& run, const CObjPtCloud& margin)
 {
     CQNLDoc& doc = run.Doc();
-    auto* line = new CObjPtCloud;
-    CObjTriMesh region(tooth.crown);
-    EXPECT_EQ(CQNLMeshFunc().GetLongestBorder(&region, line), 0);
-    line->CalcBoundingBox();
+    auto* line = new CObjPtCloud(margin);
     doc.AddObject(nullptr, line, 0);
     line->SetName("TelCrownPL");
     line->SetGroupName("Defined");
@@ -65,6 +74,38 @@ CCastTelCrownWizardDlg* OpenOnTooth(CProgramRun& run, const JawTooth& tooth)
     EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(doc, request));
     QApplication::processEvents();
     return dynamic_cast<CCastTelCrownWizardDlg*>(QnlActiveElement());
+}
+
+// The wizard opened on the tooth of the chain with its gum line as the margin line.
+CCastTelCrownWizardDlg* OpenOnTooth(CProgramRun& run, const JawTooth& tooth)
+{
+    return OpenWithMarginLine(run, GumLine(tooth));
+}
+
+// The scan laid into the program's document as its model.
+void AddModel(CProgramRun& run, const JawTeeth& jaw)
+{
+    auto* model = new CObjTriMesh(jaw.model);
+    run.Doc().AddObject(nullptr, model, 0);
+    model->SetName("FixedModel");
+    run.Doc().UpdateAllViews(0);
+    QApplication::processEvents();
+}
+
+// ESC answered Yes to the abort question: the question asked, the wizard gone.
+void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
+{
+    std::string question;
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        question = box->text().toStdString();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTest::keyClick(QnlQtDialogPeer(wizard)->Window(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(question, "Do you really want to abort the construction?");
+    ASSERT_EQ(QnlActiveElement(), nullptr) << "aborted";
 }
 
 // Picks tooth 4 or 6 of the jaw in the "Tooth:" list: of the right and the left quadrant's the
@@ -93,13 +134,7 @@ void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int
 
 } // namespace
 
-// The scan and whether its premolar's crown is built (else its margin line is refused).
-struct AnatomicScan {
-    const char* file;
-    bool premolar;
-};
-
-class AnatomicCrownInProgram : public ::testing::TestWithParam<AnatomicScan> {};
+class AnatomicCrownInProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesItsStep)
 {
@@ -108,21 +143,17 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
     JawTeeth jaw;
     // A full arch without labels (the OBJ) gives its teeth by shape.
     std::string reason;
-    if (std::string(GetParam().file).ends_with(".obj")) {
-        ASSERT_TRUE(FindArchTeeth(GetParam().file, jaw, reason)) << reason;
+    if (std::string(GetParam()).ends_with(".obj")) {
+        ASSERT_TRUE(FindArchTeeth(GetParam(), jaw, reason)) << reason;
     } else {
-        ASSERT_TRUE(FindJawTeeth(GetParam().file, jaw)) << "a molar and a premolar on the scan";
+        ASSERT_TRUE(FindJawTeeth(GetParam(), jaw)) << "a molar and a premolar on the scan";
     }
     UseFreshSettings("qt-anatomic-crown", 0);
     CProgramRun run;
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";
     CQNLDoc& doc = run.Doc();
-    auto* model = new CObjTriMesh(jaw.model);
-    doc.AddObject(nullptr, model, 0);
-    model->SetName("FixedModel");
-    doc.UpdateAllViews(0);
-    QApplication::processEvents();
+    AddModel(run, jaw);
 
     for (const bool molar : {true, false}) {
         SCOPED_TRACE(molar ? "molar" : "premolar");
@@ -130,8 +161,6 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
         CCastTelCrownWizardDlg* wizard = OpenOnTooth(run, jaw.chain[static_cast<size_t>(which)]);
         ASSERT_NE(wizard, nullptr);
         ASSERT_TRUE(wizard->m_bZonesValid);
-        const bool builds = molar || GetParam().premolar;
-        std::string refusal;
         {
             const CMessageBoxesFail failures;
             ClickNext(*wizard);
@@ -139,29 +168,12 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
             ClickNext(*wizard);
             ASSERT_EQ(wizard->m_nPage, 2);
             ASSERT_NO_FATAL_FAILURE(ChooseLibraryTooth(*wizard, jaw, which, molar));
-        }
-        if (builds) {
-            const CMessageBoxesFail failures;
             ClickNext(*wizard);
             ASSERT_EQ(wizard->m_nPage, 4) << "the anatomic crown is built";
             ASSERT_NE(wizard->m_pOuterCrown, nullptr);
             const CCastMeshCheckResult checks = CheckCastingMesh(wizard->m_pOuterCrown);
             EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold "
                                          << checks.multiNeighbourEdges << ", crossings " << checks.selfIntersections;
-        } else {
-            // A margin line the road cannot use: the message names the step and the line.
-            WhenModalShown([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                ASSERT_NE(box, nullptr);
-                refusal = box->text().toStdString();
-                box->accept();
-            });
-            ClickNext(*wizard);
-            EXPECT_EQ(wizard->m_nPage, 2);
-            EXPECT_EQ(refusal.rfind("Error calculating anatomic crown!\nThe step \"extending the minimum wall below its border\"", 0),
-                      0u)
-                << refusal;
-            EXPECT_NE(refusal.find("Draw the margin line again"), std::string::npos) << refusal;
         }
         EXPECT_EQ(run.window->GetStatusText(0), "Ready");
 
@@ -192,28 +204,71 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
         }
 
         // ESC asks as the close box does; Yes aborts the construction.
-        std::string question;
-        WhenModalShown([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            question = box->text().toStdString();
-            box->button(QMessageBox::Yes)->click();
-        });
-        QTest::keyClick(QnlQtDialogPeer(*wizard)->Window(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(question, "Do you really want to abort the construction?");
-        ASSERT_EQ(QnlActiveElement(), nullptr) << "aborted";
+        ASSERT_NO_FATAL_FAILURE(AbortWithEscape(*wizard));
         EXPECT_EQ(doc.m_Objects.FindByName("Outer Crown"), nullptr);
     }
 }
 
-// upper_16k_b's premolar: its gum line folds under itself round a papilla, so that the border of
-// its minimum wall overhangs the wall below it.
 INSTANTIATE_TEST_SUITE_P(Scans, AnatomicCrownInProgram,
-                         ::testing::Values(AnatomicScan{"upper_gap_16k.ply", true}, AnatomicScan{"upper_ios_100k.ply", true},
-                                           AnatomicScan{"lower_full_16k.ply", true}, AnatomicScan{"upper_16k_b.ply", true},
-                                           AnatomicScan{"arch_12k.obj", true}),
-                         [](const ::testing::TestParamInfo<AnatomicScan>& info) {
-                             std::string name = info.param.file;
+                         ::testing::Values("upper_gap_16k.ply", "upper_ios_100k.ply", "lower_full_16k.ply",
+                                           "upper_16k_b.ply", "arch_12k.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
                              return name.substr(0, name.find('.'));
                          });
+
+// A margin line that goes half round the molar's neck and back along itself: the zone lines
+// cannot be made from it. The wizard says so when it opens, naming the step and saying to draw
+// the margin line again; the status bar reads "Ready"; Next stays disabled; nothing is added to
+// the document, and the abort leaves the model alone.
+TEST(AnatomicCrownInProgramMarginLine, ALineThatDoublesBackIsRefusedAtTheStepThatTakesIt)
+{
+    if (!SharedDataAvailable())
+        GTEST_SKIP() << "shared scan folder absent";
+    JawTeeth jaw;
+    ASSERT_TRUE(FindJawTeeth("upper_gap_16k.ply", jaw)) << "a molar and a premolar on the scan";
+    UseFreshSettings("qt-anatomic-crown", 0);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    AddModel(run, jaw);
+    CObjPtCloud line = GumLine(jaw.chain[static_cast<size_t>(jaw.molar)]);
+    const size_t half = line.m_Points.size() / 2;
+    line.m_Points.resize(half);
+    for (size_t i = half; i-- > 0;)
+        line.m_Points.push_back(line.m_Points[i]);
+    line.CalcBoundingBox();
+
+    int shown = 0;
+    std::string refusal, status;
+    auto answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        refusal = box->text().toStdString();
+        status = run.window->GetStatusText(0);
+        box->accept();
+    };
+    // What the document holds once the line is accepted: the model and the line.
+    const int held = doc.m_Objects.GetCount() + 1;
+    WhenModalShown(answer);
+    CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(run, line);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_FALSE(wizard->m_bZonesValid);
+    ASSERT_EQ(shown, 1) << "said when the wizard opens";
+    EXPECT_EQ(refusal.rfind("Error generating areas!\nThe step \"", 0), 0u) << refusal;
+    const std::string step = refusal.substr(refusal.find('"') + 1);
+    EXPECT_NE(step.substr(0, step.find('"')).find("margin line"), std::string::npos) << "a step that takes the line";
+    EXPECT_NE(refusal.find("Draw the margin line again"), std::string::npos) << refusal;
+    EXPECT_EQ(status, "Ready") << "while the message shows";
+    ClickNext(*wizard);
+    EXPECT_FALSE(ControlOf<QPushButton>(*wizard, IDC_TCW_NEXT)->isEnabled()) << "the page cannot go on";
+    EXPECT_EQ(wizard->m_nPage, 0);
+    EXPECT_EQ(run.window->GetStatusText(0), "Ready");
+    EXPECT_EQ(doc.m_Objects.GetCount(), held) << "nothing added by the refused pages";
+    EXPECT_EQ(doc.m_Objects.FindByName("ZoneLine1"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(AbortWithEscape(*wizard));
+    // The abort takes the wizard's margin line with it, as after any construction aborted.
+    EXPECT_EQ(doc.m_Objects.GetCount(), held - 1) << "the model alone, as before the line was drawn";
+    EXPECT_NE(doc.m_Objects.FindByName("FixedModel"), nullptr);
+}

@@ -266,12 +266,8 @@ int CCastTelCrownWizardDlg::InitNew()
             m_pView->SetCursorKind(0);
     }
     if (zones < 0) {
-        // Each step of the zone lines depends on the margin line alone.
-        const std::string& step = m_TelCrown.m_ZoneStep;
-        AfxMessageBox(step.empty() ? Text(328)
-                                   : Text(328) + "\n" +
-                                         StrFormat("The step \"%s\" failed. %s", step.c_str(), kDrawMarginLineAgain),
-                      MB_OK);
+        const std::string cause = ZoneFailureCause();
+        AfxMessageBox(cause.empty() ? Text(328) : Text(328) + "\n" + cause, MB_OK);
         m_bZonesValid = false;
     } else {
         m_pZoneLine1 = AddLineObject(zone1, "ZoneLine1", "Defined", kLineColour);

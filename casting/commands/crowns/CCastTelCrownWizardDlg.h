@@ -267,6 +267,8 @@ public:
     // The failed step of the anatomic crown and what to change (the margin line or the library
     // tooth); empty when no step failed.
     std::string AnatomicFailureCause() const;
+    // The failed step of the zone lines and the advice to draw the margin line again.
+    std::string ZoneFailureCause() const;
     // What Next computes on each page (only the results that do not exist yet); false after a
     // failure, which showed its message and left the page as it was.
     bool NextInnerSurface();

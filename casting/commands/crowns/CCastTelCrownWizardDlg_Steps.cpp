@@ -110,6 +110,13 @@ std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
     return StrFormat("The step \"%s\" failed. %s", CCastTelCrown::AnatomicStepName(step), advice);
 }
 
+std::string CCastTelCrownWizardDlg::ZoneFailureCause() const
+{
+    // Each step of the zone lines depends on the margin line alone.
+    const std::string& step = m_TelCrown.m_ZoneStep;
+    return step.empty() ? std::string() : StrFormat("The step \"%s\" failed. %s", step.c_str(), kDrawMarginLineAgain);
+}
+
 // ---- Next per page -----------------------------------------------------------------------------------
 
 bool CCastTelCrownWizardDlg::NextInnerSurface()
