@@ -5,11 +5,13 @@
 // library tooth of the scan's jaw placed over the primary crown as the wizard places it. Each
 // gives a closed crown that passes the casting checks and holds the minimum wall; a margin line
 // far above the tooth's neck (the library tooth then lies below it) fails at a named step that
-// says to change the library tooth.
+// says to change the library tooth. A margin line drawn up the flank, where the minimum wall lies
+// wholly inside the crown, still gives a crown that does not cross itself.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "casting/archive/CCastIO.h"
 #include "casting/archive/CCastLibraryFiles.h"
@@ -77,8 +79,8 @@ protected:
     }
 
     // The layers and the placed library tooth over the scan's molar or premolar, its gum line
-    // as the margin line.
-    void PrepareTooth(const char* file, bool molar)
+    // as the margin line (changed by the caller where given).
+    void PrepareTooth(const char* file, bool molar, const std::function<void(JawTeeth&, const JawTooth&, CObjPtCloud&)>& change = {})
     {
         // A scan without labels (an OBJ) gives its teeth by shape.
         std::string reason;
@@ -90,6 +92,8 @@ protected:
         const int which = molar ? m_Jaw.molar : m_Jaw.premolar;
         CObjPtCloud margin;
         ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&m_Jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);
+        if (change)
+            change(m_Jaw, m_Jaw.chain[static_cast<size_t>(which)], margin);
         ASSERT_NO_FATAL_FAILURE(BuildLayers(m_Jaw, margin));
         ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar));
     }
@@ -186,4 +190,36 @@ TEST_F(TelCrownAnatomicJaw, ALibraryToothBelowTheWallBorderNamesTheStepAndTheToo
     EXPECT_FALSE(CCastTelCrown::AnatomicStepNeedsMarginLine(crown.m_nAnatomicStep));
     EXPECT_TRUE(log.Has("Anatomic crown: trimming the library tooth above the wall border line failed"))
         << log.Text().substr(0, 500);
+}
+
+// The gum line drawn a fifth of the way towards the tooth's centre (seen from above) and laid onto
+// the scan from above: a line up the flank. The minimum wall then lies wholly inside the crown,
+// and the crossings the stitching left must still be repaired.
+TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItself)
+{
+    auto upTheFlank = [](JawTeeth& jaw, const JawTooth& tooth, CObjPtCloud& margin) {
+        jaw.model.UpdateMeshGrid(jaw.model.GetAverageEdgeLength());
+        float b[6];
+        jaw.model.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        for (CQNLPt& p : margin.m_Points) {
+            p.x = tooth.centre[0] + 0.8f * (p.x - tooth.centre[0]);
+            p.y = tooth.centre[1] + 0.8f * (p.y - tooth.centre[1]);
+            const float from[3] = {p.x, p.y, b[5] + 5.0f}, down[3] = {0, 0, -1};
+            int triangle = -1;
+            float hit[3];
+            jaw.model.GetMeshGrid()->FirstHitOnRay(from, down, triangle, hit);
+            if (triangle >= 0)
+                p.z = hit[2];
+        }
+        margin.CalcBoundingBox();
+    };
+    for (const bool molar : {true, false}) {
+        SCOPED_TRACE(molar ? "molar" : "premolar");
+        ASSERT_NO_FATAL_FAILURE(PrepareTooth("lower_full_16k.ply", molar, upTheFlank));
+        ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
+            << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
+        const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
+        EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                     << ", crossings " << checks.selfIntersections;
+    }
 }
