@@ -7,8 +7,8 @@
 // premolar is the first tooth along the chain whose crown covers less than 70 % of the end
 // tooth's area. An upper scan holds the palate inside the arch, a lower one does not: the jaw is
 // told by whether the scan has surface below the middle of the arch. The margin line of a tooth
-// is its gum line (the border of its labelled region) lifted 0.5 mm along the surface onto the
-// tooth, as a technician draws it round the neck.
+// is its gum line (the longest border of its labelled region), as a technician draws it round
+// the neck.
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,7 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/JawTeeth.h"
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/casting/ScanCausesUnderLine.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 
@@ -394,39 +395,6 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
 
 namespace {
 
-// The scan's triangles with every corner within the margin of the line's box.
-CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float margin)
-{
-    float b[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
-    for (const CQNLPt& p : line.m_Points) {
-        const float c[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k)
-            b[2 * k] = std::min(b[2 * k], c[k] - margin), b[2 * k + 1] = std::max(b[2 * k + 1], c[k] + margin);
-    }
-    auto inside = [&](const CQNLPt& p) {
-        return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
-    };
-    CObjTriMesh near;
-    std::vector<int> index(scan.m_Points.size(), -1);
-    for (const CQNLMeshTri& t : scan.m_Triangles) {
-        if (!std::all_of(std::begin(t.v), std::end(t.v), [&](int v) { return inside(scan.m_Points[static_cast<size_t>(v)]); }))
-            continue;
-        CQNLMeshTri copy = t;
-        for (int& v : copy.v) {
-            int& mapped = index[static_cast<size_t>(v)];
-            if (mapped < 0) {
-                mapped = near.GetNumPoints();
-                near.AddPoint(scan.m_Points[static_cast<size_t>(v)]);
-            }
-            v = mapped;
-        }
-        near.AddTriangle(copy);
-    }
-    near.CalcNormals();
-    near.CalcBoundingBox();
-    return near;
-}
-
 // 10 mm finish lines swept across four rows of every shared scan, as a technician might draw
 // them anywhere, up to and past the scan's open edge. A bar is either built sound or refused
 // for a cause the scan holds: its surface crosses itself under the line (a fold of the scan),
@@ -458,21 +426,8 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
             std::string why;
             if (detection.BuildFinishLine(&line, &element, &why) == 0) {
                 ExpectBuiltSound(element);
-            } else if (why.find("crosses itself under the line") != std::string::npos) {
-                CObjTriMesh near = ScanNear(scan, line, 3.0f);
-                CObjPtCloud crossings;
-                EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
-                    << "the scan crosses itself under the line: " << why;
-                EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
-            } else if (why.find("edge of more than two triangles under the line") != std::string::npos) {
-                std::map<std::pair<int, int>, int> uses;
-                int shared = 0;
-                for (const CQNLMeshTri& t : ScanNear(scan, line, 3.0f).m_Triangles)
-                    for (int k = 0; k < 3; ++k)
-                        shared += ++uses[std::minmax(t.v[k], t.v[(k + 1) % 3])] == 3;
-                EXPECT_GT(shared, 0) << "an edge of the scan under the line has three triangles: " << why;
             } else {
-                ADD_FAILURE() << "refused for no cause the scan holds: " << why;
+                ExpectRefusedForACauseTheScanHolds(scan, line, why);
             }
         }
     }

@@ -5,9 +5,10 @@
 // posterior teeth 2 mm below the gum line. On an upper jaw the lower base runs on the palatal
 // gum: the dialog takes a lower base on any model, and a bar of the framework lies there too.
 // Each is finished both ways the program makes it, which must agree: in its dialog (Define,
-// then OK) and by the automated construction's builder. It comes out closed and sound, of its section (half width
-// across the line, height along its normals), standing on the model, not sunk into it; or it
-// is refused with the cause named, and nothing is put into the document.
+// then OK) and by the automated construction's builder. It comes out closed and sound, of its
+// section (half width across the line, height along its normals), standing on the model, not
+// sunk into it; or it is refused for a cause the scan holds under the line, named, and nothing
+// is put into the document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/casting/ConstructionSession.h"
+#include "tests/casting/ScanCausesUnderLine.h"
 #include "tests/casting/SweptBarLines.h"
 #include "tests/support/ScanElements.h"
 
@@ -184,7 +186,7 @@ protected:
         }
         const std::string& message = HeadlessUI().m_Messages.back();
         std::printf("%s, %s in the dialog: refused: %s\n", GetParam(), c.what.c_str(), message.c_str());
-        ExpectRefusalNamesItsCause(message.substr(0, message.find('\n')), message, *c.kind);
+        ExpectRefusalNamesItsCause(message.substr(0, message.find('\n')), message, c);
         EXPECT_EQ(QnlActiveElement(), dlg) << "the dialog stays for another line";
         EXPECT_EQ(element->GetGroupName(), "CastConstIP");
         EXPECT_EQ(element->GetNumTriangles(), unsubtracted.GetNumTriangles()) << "the preview is as it was";
@@ -204,7 +206,7 @@ protected:
                                    : detection.BuildLowerBase(&line, &element, &why)) == 0;
         if (!built) {
             std::printf("%s, %s by the builder: refused: %s\n", GetParam(), c.what.c_str(), why.c_str());
-            ExpectRefusalNamesItsCause("", why, *c.kind);
+            ExpectRefusalNamesItsCause("", why, c);
             return;
         }
         EXPECT_EQ(element.GetName(), c.kind->name);
@@ -215,13 +217,15 @@ protected:
                   CQNLConstructionRecord::kRead);
         ExpectSoundBarOfItsSection(element, *c.kind, swept, unsubtracted, m_Jaw.model, m_OpenEdge);
     }
-    // A refusal: the dialog's heading, then a cause; a bar refused as unsound names the
-    // element, its faults, why it cannot be cast and what to change.
-    static void ExpectRefusalNamesItsCause(const std::string& heading, const std::string& text, const BarKind& kind)
+    // A refusal: the dialog's heading, then a cause the scan holds under the line (any other is
+    // a fault of the sweep or the subtraction); a bar refused as unsound names the element, its
+    // faults, why it cannot be cast and what to change.
+    void ExpectRefusalNamesItsCause(const std::string& heading, const std::string& text, const BarCase& c) const
     {
+        const BarKind& kind = *c.kind;
         if (!heading.empty())
             EXPECT_EQ(heading, "Finalizing failed!");
-        EXPECT_GT(text.size(), heading.size() + 20) << "a cause is named: " << text;
+        ExpectRefusedForACauseTheScanHolds(m_Jaw.model, c.line, text);
         if (text.find("not sound") != std::string::npos) {
             EXPECT_NE(text.find(std::string("The ") + kind.name + " swept along the line"), std::string::npos) << text;
             EXPECT_NE(text.find("cannot be cast: "), std::string::npos) << text;

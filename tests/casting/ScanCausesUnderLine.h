@@ -1,0 +1,73 @@
+#pragma once
+// The causes a swept bar may be refused for that lie in the scan, not in the program: the
+// scan's surface crosses itself under the line (a fold of the scan), or an edge there is one of
+// three triangles. A test that sweeps bars over real scans takes a refusal only when it names
+// one of them and the scan really holds it under the line; any other refusal is a fault of the
+// sweep or the subtraction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+// The scan's triangles with every corner within the margin of the line's box.
+inline CObjTriMesh ScanNear(const CObjTriMesh& scan, const CObjPtCloud& line, float margin)
+{
+    float b[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+    for (const CQNLPt& p : line.m_Points) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            b[2 * k] = std::min(b[2 * k], c[k] - margin), b[2 * k + 1] = std::max(b[2 * k + 1], c[k] + margin);
+    }
+    auto inside = [&](const CQNLPt& p) {
+        return p.x >= b[0] && p.x <= b[1] && p.y >= b[2] && p.y <= b[3] && p.z >= b[4] && p.z <= b[5];
+    };
+    CObjTriMesh near;
+    std::vector<int> index(scan.m_Points.size(), -1);
+    for (const CQNLMeshTri& t : scan.m_Triangles) {
+        if (!std::all_of(std::begin(t.v), std::end(t.v), [&](int v) { return inside(scan.m_Points[static_cast<size_t>(v)]); }))
+            continue;
+        CQNLMeshTri copy = t;
+        for (int& v : copy.v) {
+            int& mapped = index[static_cast<size_t>(v)];
+            if (mapped < 0) {
+                mapped = near.GetNumPoints();
+                near.AddPoint(scan.m_Points[static_cast<size_t>(v)]);
+            }
+            v = mapped;
+        }
+        near.AddTriangle(copy);
+    }
+    near.CalcNormals();
+    near.CalcBoundingBox();
+    return near;
+}
+
+// A refusal (why) of the bar along the line on the scan (in the line's frame) names a cause
+// the scan holds within 3 mm of the line, and says what to change; else the test fails.
+inline void ExpectRefusedForACauseTheScanHolds(const CObjTriMesh& scan, const CObjPtCloud& line, const std::string& why)
+{
+    if (why.find("crosses itself under the line") != std::string::npos) {
+        CObjTriMesh near = ScanNear(scan, line, 3.0f);
+        CObjPtCloud crossings;
+        EXPECT_GT(CQNLMeshFunc().FindSelfIntersections(&near, &crossings), 0)
+            << "the scan crosses itself under the line: " << why;
+        EXPECT_NE(why.find("repair the model there"), std::string::npos) << why;
+    } else if (why.find("edge of more than two triangles under the line") != std::string::npos) {
+        std::map<std::pair<int, int>, int> uses;
+        int shared = 0;
+        for (const CQNLMeshTri& t : ScanNear(scan, line, 3.0f).m_Triangles)
+            for (int k = 0; k < 3; ++k)
+                shared += ++uses[std::minmax(t.v[k], t.v[(k + 1) % 3])] == 3;
+        EXPECT_GT(shared, 0) << "an edge of the scan under the line has three triangles: " << why;
+    } else {
+        ADD_FAILURE() << "refused for no cause the scan holds: " << why;
+    }
+}
