@@ -385,7 +385,8 @@ TEST_F(TelCrownWizard, WithoutZoneLinesNextStaysDisabled)
     CCastTelCrownWizardDlg* dlg = OpenNew();
     ASSERT_NE(dlg, nullptr);
     ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().front(), "Error generating areas!");
+    EXPECT_EQ(Messages().front(), "Error generating areas!\nThe step \"dividing the model at the margin line\" failed. "
+                                  "Draw the margin line again, round the neck of the tooth.");
     EXPECT_FALSE(dlg->m_bZonesValid);
     EXPECT_EQ(Named("ZoneLine1"), nullptr);
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
