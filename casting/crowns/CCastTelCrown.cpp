@@ -96,10 +96,20 @@ void CCastTelCrown::AlignCurveStart(CObjPtCloud* reference, CObjPtCloud* line)
     line->CalcBoundingBox();
 }
 
+int CCastTelCrown::FailStep(const char* operation, const char* step, EStepRemedy remedy)
+{
+    m_FailedStep = step;
+    m_nFailedStepRemedy = remedy;
+    m_pMonitor->LogFormat("%s: %s failed\n", operation, step);
+    return -1;
+}
+
 int CCastTelCrown::OffsetZoneLine(CObjTriMesh* mesh, CObjPtCloud* reference, float distance, CObjPtCloud* out)
 {
+    m_FailedStep.clear();
     if (OffsetCurveOnSurface(mesh, reference, distance, out) != 0)
-        return -1;
+        return FailStep("Area limit line", "offsetting the margin line over the inner crown to the area limit",
+                        kRemedyMarginLine);
     AlignCurveStart(reference, out);
     return 0;
 }

@@ -324,6 +324,15 @@ public:
     int m_nAnatomicStep = kAnatomicDone;
     // The step of the last zone lines that failed, empty after zone lines were made.
     std::string m_ZoneStep;
+    // What the technician changes to mend a failed step of a wizard page: the margin line, the
+    // values of the page the step runs on, or the zone lines (the margin line or the page's
+    // area limits).
+    enum EStepRemedy { kRemedyMarginLine, kRemedyPageValues, kRemedyZoneLines };
+    // The step of the last inner crown, area limit line, minimum wall, offset crown, lingual band,
+    // reduction or final crown that failed (empty after one succeeded; each clears it when it
+    // starts), and its EStepRemedy. Each failure is logged with its operation and step.
+    std::string m_FailedStep;
+    int m_nFailedStepRemedy = kRemedyMarginLine;
     // The placed tooth's first, second and third axis and origin.
     float m_ToothFrame[12];
     // Lower edge and top line of the lingual band (state: width in micrometres; normal: the
@@ -340,6 +349,8 @@ public:
 private:
     // Notes and logs the failed anatomic step; -1.
     int FailAnatomicStep(int step);
+    // Notes the failed step and its remedy in m_FailedStep and logs "<operation>: <step> failed"; -1.
+    int FailStep(const char* operation, const char* step, EStepRemedy remedy);
     // The band point nearest to the pick (brute force); -1 for an empty band.
     int NearestBandPoint(const float* picked);
     // Width of band point i in mm.

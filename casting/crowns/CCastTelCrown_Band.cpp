@@ -254,19 +254,22 @@ int CCastTelCrown::CutBandSegment(const float* picked, float dx, CObjTriMesh* me
 int CCastTelCrown::CreateLingualBand(CObjTriMesh* raw, CObjPtCloud* border, float width, float angle, float height,
                                      CObjPtCloud* top, CObjTriMesh* band)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Lingual band";
     if (!raw || !border || !top || !band)
-        return -1;
+        return FailStep(kOperation, "taking the outer surface", kRemedyMarginLine);
     if (OffsetCurveOnSurface(raw, border, height, top) != 0)
-        return -1;
+        return FailStep(kOperation, "offsetting the crown's border to the band height", kRemedyPageValues);
     AlignCurveStart(border, top);
     m_BandBaseLine.Clear();
     CQNLPtCloudFunc().ResampleBySpacing(border, &m_BandBaseLine, kBandSpacing, 0);
     m_BandBaseLine.ReverseOrder();
     m_BandBaseLine.CalcBoundingBox();
     m_BandLine.Clear();
-    if (InitBandLine(top, width, angle, &m_BandLine) != 0 || CalcBandNormals(&m_BandLine) != 0 ||
-        BuildBandMesh(&m_BandLine, band) != 0)
-        return -1;
+    if (InitBandLine(top, width, angle, &m_BandLine) != 0 || CalcBandNormals(&m_BandLine) != 0)
+        return FailStep(kOperation, "laying the band line at the band height", kRemedyPageValues);
+    if (BuildBandMesh(&m_BandLine, band) != 0)
+        return FailStep(kOperation, "building the band", kRemedyPageValues);
     return 0;
 }
 

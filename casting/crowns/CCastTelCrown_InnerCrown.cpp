@@ -53,12 +53,15 @@ int CCastTelCrown::CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObj
                                     float transitional, float occlusal, float additional, CObjTriMesh* inner,
                                     CObjTriMesh* cap)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Inner crown";
     if (!upper || !zone1 || !zone2 || !inner || !cap || upper->GetNumTriangles() == 0)
-        return -1;
+        return FailStep(kOperation, "taking the primary crown above the margin line", kRemedyMarginLine);
     CObjTriMesh occlusalPart, rest, transitionalPart, lateralPart;
-    if (SplitAlong(upper, zone1, &occlusalPart, &rest) != 0 ||
-        SplitAlong(&rest, zone2, &transitionalPart, &lateralPart) != 0)
-        return -1;
+    if (SplitAlong(upper, zone1, &occlusalPart, &rest) != 0)
+        return FailStep(kOperation, "dividing the primary crown along the occlusal zone line", kRemedyZoneLines);
+    if (SplitAlong(&rest, zone2, &transitionalPart, &lateralPart) != 0)
+        return FailStep(kOperation, "dividing the primary crown along the lateral zone line", kRemedyZoneLines);
     for (CObjTriMesh* part : {&lateralPart, &transitionalPart, &occlusalPart})
         part->UpdateMeshGrid(3.0f * part->GetAverageEdgeLength());
     const float spacing[3] = {lateral, transitional, occlusal};
@@ -79,7 +82,7 @@ int CCastTelCrown::CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObj
         CQNLOffsetParallel offsetter;
         offsetter.m_bSilent = 1;
         if (offsetter.Offset(upper, inner, 0.75f * edge, &values, -1.0f, 1.0f, 1, 1) < 0)
-            return -1;
+            return FailStep(kOperation, "offsetting the primary crown by the spacing", kRemedyPageValues);
     }
     *cap = *upper;
     for (size_t i = 0; i < values.size(); ++i)
@@ -97,27 +100,33 @@ int CCastTelCrown::CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObj
 
 int CCastTelCrown::SubtractMesh(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out)
 {
+    m_FailedStep.clear();
     if (!mesh || !crown || !out)
         return -1;
     CQNLBoole boole;
     boole.m_nTries = 10;
-    return boole.Difference(crown, mesh, out);
+    const int result = boole.Difference(crown, mesh, out);
+    if (result < 0)
+        FailStep("Final crown", "subtracting the model below the margin line from the crown", kRemedyMarginLine);
+    return result;
 }
 
 int CCastTelCrown::MergeLingualBand(CObjTriMesh* lower, CObjTriMesh* innerCopy, CObjTriMesh* raw,
                                     CObjTriMesh* /*band*/, CObjTriMesh* out)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Final crown";
     const int n = m_BandLine.GetNumPoints();
     if (!lower || !innerCopy || !raw || !out || n < 3)
-        return -1;
+        return FailStep(kOperation, "taking the band line", kRemedyPageValues);
     CObjTriMesh upperPart, rest;
     if (SplitAlong(raw, &m_BandLine, &upperPart, &rest) != 0)
-        return -1;
+        return FailStep(kOperation, "dividing the outer surface along the band line", kRemedyPageValues);
     if (CQNLCollapseEdge().CollapseShortEdges(&upperPart, &upperPart, 0.5f * upperPart.GetAverageEdgeLength(), true, -1) != 0)
-        return -1;
+        return FailStep(kOperation, "removing the short edges above the band line", kRemedyPageValues);
     CObjPtCloud border;
     if (LongestBorderVertices(&upperPart, &border) != 0)
-        return -1;
+        return FailStep(kOperation, "finding the border above the band line", kRemedyPageValues);
     // Lift each border point by the band width interpolated along the nearest band segment.
     CQNLPtCloudFunc cloudFunc;
     const size_t m = border.m_Points.size();
@@ -168,22 +177,22 @@ int CCastTelCrown::MergeLingualBand(CObjTriMesh* lower, CObjTriMesh* innerCopy, 
     // The inner crown copy extended down to the raw surface's border.
     CObjPtCloud innerBorder, rawBorder;
     if (LongestBorderVertices(innerCopy, &innerBorder) != 0 || LongestBorderVertices(raw, &rawBorder) != 0)
-        return -1;
+        return FailStep(kOperation, "finding the borders of the inner crown and the outer surface", kRemedyMarginLine);
     MarkNewPoints(&rawBorder);
     CObjTriMesh strip;
     if (StripBetween(&innerBorder, &rawBorder, &strip) != 0 || WeldStrip(&strip, innerCopy) != 0)
-        return -1;
+        return FailStep(kOperation, "extending the inner crown to the outer surface's border", kRemedyMarginLine);
     upperPart.BuildEdges();
     CObjTriMesh joined(upperPart);
     if (CQNLStitchMeshes().ConnectLongestBorders(innerCopy, &joined) < 0)
-        return -1;
+        return FailStep(kOperation, "joining the band to the inner crown", kRemedyPageValues);
     joined.CalcNormals();
     joined.CalcBoundingBox();
     CQNLBoole boole;
     boole.m_nTries = 10;
     CObjTriMesh difference;
     if (boole.Difference(&joined, lower, &difference) < 0)
-        return -1;
+        return FailStep(kOperation, "subtracting the model below the margin line from the crown", kRemedyMarginLine);
     *out = difference;
     out->CalcBoundingBox();
     return 0;

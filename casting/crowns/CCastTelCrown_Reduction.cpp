@@ -123,28 +123,38 @@ int CCastTelCrown::CalcFullReductionDepths(CObjTriMesh* crown, float occlusal, f
 
 int CCastTelCrown::PartialReduction(CObjTriMesh* crown, CObjTriMesh* out, CObjTriMesh* region, float maxDepth)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Partial reduction";
     if (!crown || !out || !region)
-        return -1;
+        return FailStep(kOperation, "taking the crown and the area", kRemedyPageValues);
     CObjTriMesh refined;
     std::vector<float> depths;
-    if (RefineCrown(crown, &refined) != 0 || CalcPartialReductionDepths(&refined, region, maxDepth, depths) != 0)
-        return -1;
-    return OffsetAndStitch(&refined, out, depths);
+    if (RefineCrown(crown, &refined) != 0)
+        return FailStep(kOperation, "refining the crown", kRemedyMarginLine);
+    if (CalcPartialReductionDepths(&refined, region, maxDepth, depths) != 0)
+        return FailStep(kOperation, "computing the depths in the area", kRemedyPageValues);
+    if (OffsetAndStitch(&refined, out, depths) != 0)
+        return FailStep(kOperation, "offsetting the crown by the depths", kRemedyPageValues);
+    return 0;
 }
 
 int CCastTelCrown::FullReduction(CObjTriMesh* crown, CObjTriMesh* out, float occlusal, float lingual, float mesial,
                                  float distal, float labial)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Full reduction";
     if (!crown || !out)
-        return -1;
+        return FailStep(kOperation, "taking the crown", kRemedyMarginLine);
     CObjTriMesh refined;
     if (RefineCrown(crown, &refined) != 0)
-        return -1;
+        return FailStep(kOperation, "refining the crown", kRemedyMarginLine);
     TransferVertexLabels(crown, &refined);
     std::vector<float> depths;
     if (CalcFullReductionDepths(&refined, occlusal, lingual, mesial, distal, labial, depths) != 0)
-        return -1;
-    return OffsetAndStitch(&refined, out, depths);
+        return FailStep(kOperation, "computing the depths", kRemedyPageValues);
+    if (OffsetAndStitch(&refined, out, depths) != 0)
+        return FailStep(kOperation, "offsetting the crown by the depths", kRemedyPageValues);
+    return 0;
 }
 
 int CCastTelCrown::DefineReductionArea(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* area, CObjTriMesh* shown)

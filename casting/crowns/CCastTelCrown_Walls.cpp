@@ -69,44 +69,52 @@ int CCastTelCrown::ThicknessField(CObjTriMesh* inner, CObjPtCloud* limitLine, fl
 int CCastTelCrown::MinimumWallThickness(CObjTriMesh* inner, CObjPtCloud* limitLine, float general, float margin,
                                         std::vector<float>& field, CObjPtCloud* border, CObjTriMesh* shell)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Minimum wall";
     if (!inner || !border || !shell)
-        return -1;
+        return FailStep(kOperation, "taking the inner crown", kRemedyMarginLine);
     field.assign(inner->m_Points.size(), 0.0f);
     if (ThicknessField(inner, limitLine, general, margin, field) != 0)
-        return -1;
+        return FailStep(kOperation, "dividing the inner crown at the area limit", kRemedyPageValues);
     for (float& v : field)
         v = std::max(v, kMinimumWall);
     shell->Clear();
     if (OffsetLayer(inner, shell, field) != 0)
-        return -1;
+        return FailStep(kOperation, "offsetting the inner crown by the wall thickness", kRemedyPageValues);
     border->Clear();
     if (CQNLMeshFunc().GetLongestBorder(shell, border) != 0)
-        return -1;
+        return FailStep(kOperation, "finding the border of the wall", kRemedyMarginLine);
     MarkEvenlySpacedPoints(border, 10);
     m_WallMesh = *shell;
     m_WallMesh.CalcNormals();
     m_WallMesh.CalcBoundingBox();
-    return CQNLStitchMeshes().Stitch(inner, shell, shell, 0, 0.0f, 1) < 0 ? -1 : 0;
+    if (CQNLStitchMeshes().Stitch(inner, shell, shell, 0, 0.0f, 1) < 0)
+        return FailStep(kOperation, "stitching the wall onto the inner crown", kRemedyPageValues);
+    return 0;
 }
 
 int CCastTelCrown::OffsetCrown(CObjTriMesh* inner, CObjPtCloud* limitLine, float general, float margin,
                                const std::vector<float>& minDistances, CObjPtCloud* border, CObjTriMesh* raw,
                                CObjTriMesh* crown)
 {
+    m_FailedStep.clear();
+    constexpr const char* kOperation = "Offset crown";
     if (!inner || !border || !raw || !crown || minDistances.size() != inner->m_Points.size())
-        return -1;
+        return FailStep(kOperation, "taking the inner crown and the minimum wall", kRemedyMarginLine);
     std::vector<float> field;
     if (ThicknessField(inner, limitLine, general, margin, field) != 0)
-        return -1;
+        return FailStep(kOperation, "dividing the inner crown at the area limit", kRemedyPageValues);
     for (size_t i = 0; i < field.size(); ++i)
         field[i] = std::max(field[i], minDistances[i]);
     raw->Clear();
     if (OffsetLayer(inner, raw, field) != 0)
-        return -1;
+        return FailStep(kOperation, "offsetting the inner crown by the thickness", kRemedyPageValues);
     border->Clear();
     if (CQNLMeshFunc().GetLongestBorder(raw, border) != 0)
-        return -1;
-    return CQNLStitchMeshes().Stitch(inner, raw, crown, 0, 0.0f, 1) < 0 ? -1 : 0;
+        return FailStep(kOperation, "finding the border of the outer surface", kRemedyMarginLine);
+    if (CQNLStitchMeshes().Stitch(inner, raw, crown, 0, 0.0f, 1) < 0)
+        return FailStep(kOperation, "stitching the outer surface onto the inner crown", kRemedyPageValues);
+    return 0;
 }
 
 int CCastTelCrown::OffsetAndStitch(CObjTriMesh* source, CObjTriMesh* out, const std::vector<float>& field)

@@ -269,6 +269,12 @@ public:
     std::string AnatomicFailureCause() const;
     // The failed step of the zone lines and the advice to draw the margin line again.
     std::string ZoneFailureCause() const;
+    // The failed step of the page's operation (CCastTelCrown::m_FailedStep) and what to change:
+    // the margin line, the zone lines, or the named fields of the current page; empty when no
+    // step failed.
+    std::string PageFailureCause() const;
+    // "The step "<step>" failed. <advice>"; empty for an empty step.
+    static std::string StepFailureCause(const std::string& step, const std::string& advice);
     // What Next computes on each page (only the results that do not exist yet); false after a
     // failure, which showed its message and left the page as it was.
     bool NextInnerSurface();

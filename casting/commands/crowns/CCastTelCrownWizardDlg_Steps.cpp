@@ -107,14 +107,50 @@ std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
                              ? kDrawMarginLineAgain
                              : "Move or scale the library tooth so that it covers the primary crown and reaches "
                                "down over the margin line.";
-    return StrFormat("The step \"%s\" failed. %s", CCastTelCrown::AnatomicStepName(step), advice);
+    return StepFailureCause(CCastTelCrown::AnatomicStepName(step), advice);
 }
 
 std::string CCastTelCrownWizardDlg::ZoneFailureCause() const
 {
     // Each step of the zone lines depends on the margin line alone.
-    const std::string& step = m_TelCrown.m_ZoneStep;
-    return step.empty() ? std::string() : StrFormat("The step \"%s\" failed. %s", step.c_str(), kDrawMarginLineAgain);
+    return StepFailureCause(m_TelCrown.m_ZoneStep, kDrawMarginLineAgain);
+}
+
+std::string CCastTelCrownWizardDlg::StepFailureCause(const std::string& step, const std::string& advice)
+{
+    return step.empty() ? std::string() : StrFormat("The step \"%s\" failed. %s", step.c_str(), advice.c_str());
+}
+
+std::string CCastTelCrownWizardDlg::PageFailureCause() const
+{
+    // The fields the technician sets on the page, as their labels read.
+    const char* fields = "";
+    switch (m_nPage) {
+    case 0:
+        fields = "the spacing \"Occlusal Surface\", \"Transitional Area\", \"Lateral Surface\" or \"Additional "
+                 "Spacing\"";
+        break;
+    case 1:
+    case 2:
+        fields = "the thickness \"General\" or \"Margin Line Area\" or the area limit \"Height\"";
+        break;
+    case 3:
+        fields = "the band's \"Height\", \"Width\" or \"Angle\"";
+        break;
+    case 5:
+        fields = m_bAreaReduction ? "the area (Define Area) or its \"Depth\""
+                                  : "the reduction \"Occlusal\", \"Labial\", \"Lingual\", \"Mesial\" or \"Distal\"";
+        break;
+    default:
+        break;
+    }
+    std::string advice = kDrawMarginLineAgain;
+    if (m_TelCrown.m_nFailedStepRemedy == CCastTelCrown::kRemedyPageValues && *fields)
+        advice = StrFormat("Change %s on this page.", fields);
+    else if (m_TelCrown.m_nFailedStepRemedy == CCastTelCrown::kRemedyZoneLines)
+        advice = "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\", or draw the margin line "
+                 "again, round the neck of the tooth.";
+    return StepFailureCause(m_TelCrown.m_FailedStep, advice);
 }
 
 // ---- Next per page -----------------------------------------------------------------------------------
@@ -129,7 +165,7 @@ bool CCastTelCrownWizardDlg::NextInnerSurface()
                                         FieldValue(*this, IDC_CROWN_SPACING_TRANSITIONAL),
                                         FieldValue(*this, IDC_CROWN_SPACING_OCCLUSAL),
                                         FieldValue(*this, IDC_CROWN_SPACING_ADDITIONAL), inner.get(), cap.get()) != 0) {
-            FailPage(329);
+            FailPage(329, PageFailureCause());
             return false;
         }
         m_pInnerCrown = AddMeshObject(inner.release(), "InnerCrown", "Defined", kInnerColour, CQNLObject::kTransparent);
@@ -141,7 +177,7 @@ bool CCastTelCrownWizardDlg::NextInnerSurface()
     if (!m_pWallAreaLine) {
         CObjPtCloud line;
         if (m_TelCrown.OffsetZoneLine(m_pInnerCrown, m_pMarginLine, FieldValue(*this, IDC_TCW_WALL_HEIGHT), &line) != 0) {
-            FailPage(329);
+            FailPage(329, PageFailureCause());
             return false;
         }
         m_pWallAreaLine = AddLineObject(line, "", "", kLineColour);
@@ -158,7 +194,7 @@ bool CCastTelCrownWizardDlg::NextMinimumWall()
         if (m_TelCrown.MinimumWallThickness(m_pInnerCrown, m_pWallAreaLine, FieldValue(*this, IDC_TCW_WALL_GENERAL),
                                            FieldValue(*this, IDC_TCW_WALL_MARGIN), m_MinWallDistances, &m_CrownBorder,
                                            wall.get()) != 0) {
-            FailPage(331);
+            FailPage(331, PageFailureCause());
             return false;
         }
         AddMinimumWall(wall.release());
@@ -167,7 +203,7 @@ bool CCastTelCrownWizardDlg::NextMinimumWall()
         CObjPtCloud line;
         if (m_TelCrown.OffsetZoneLine(m_pInnerCrown, m_pMarginLine, FieldValue(*this, IDC_TCW_OFFSET_HEIGHT), &line) !=
             0) {
-            FailPage(331);
+            FailPage(331, PageFailureCause());
             return false;
         }
         m_pOffsetAreaLine = AddLineObject(line, "", "", kLineColour);
@@ -210,7 +246,7 @@ bool CCastTelCrownWizardDlg::NextOffsetCrown()
         if (m_TelCrown.OffsetCrown(m_pInnerCrown, m_pOffsetAreaLine, FieldValue(*this, IDC_TCW_OFFSET_GENERAL),
                                    FieldValue(*this, IDC_TCW_OFFSET_MARGIN), m_MinWallDistances, &m_CrownBorder,
                                    &m_RawOffset, crown.get()) != 0) {
-            FailPage(332);
+            FailPage(332, PageFailureCause());
             return false;
         }
         m_pOuterCrown = AddMeshObject(crown.release(), "Outer Crown", "CastConstCrown", kCrownColour, -1);
@@ -221,7 +257,7 @@ bool CCastTelCrownWizardDlg::NextOffsetCrown()
         if (m_TelCrown.CreateLingualBand(&m_RawOffset, &m_CrownBorder, FieldValue(*this, IDC_TCW_BAND_WIDTH),
                                          FieldValue(*this, IDC_TCW_BAND_ANGLE) * kDegrees,
                                          FieldValue(*this, IDC_TCW_BAND_HEIGHT), &top, band.get()) != 0) {
-            FailPage(335);
+            FailPage(335, PageFailureCause());
             return false;
         }
         m_pBandLine = AddLineObject(top, "", "", kLineColour);
@@ -275,7 +311,7 @@ bool CCastTelCrownWizardDlg::NextReduction()
     }
     EndProcessing();
     if (result != 0) {
-        FailPage(347);
+        FailPage(347, PageFailureCause());
         return false;
     }
     m_pReducedCrown = AddMeshObject(reduced.release(), "ReducedCrown", "CastConstCrown", kCrownColour, -1);
@@ -300,7 +336,7 @@ bool CCastTelCrownWizardDlg::NextFinalCrown()
         result = m_TelCrown.SubtractMesh(&m_LowerPart, m_pReducedCrown, final.get());
     }
     if (result < 0) {
-        FailPage(m_nPage == 3 ? 332 : 341);
+        FailPage(m_nPage == 3 ? 332 : 341, PageFailureCause());
         return false;
     }
     m_pFinalCrown = final.release();
