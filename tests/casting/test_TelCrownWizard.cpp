@@ -510,6 +510,60 @@ TEST_F(TelCrownWizard, AFailedAnatomicCrownNamesItsStepAndWhatToChange)
     HeadlessUI().m_Answers.push_back(IDYES);
     dlg->OnCancel();
 }
+// A line a page's operation cannot take, dragged 100 mm off the primary crown: Next refuses with
+// the page's heading, the step that failed and what to change, and the log names the step; the
+// status bar reads "Ready" and the wizard stays on its page with nothing built.
+TEST_F(TelCrownWizard, APageThatFailsNamesTheStepAndWhatToChange)
+{
+    struct Case {
+        const char* name;
+        int page;         // the page Next is clicked on
+        bool offsetRoad;  // the offset crown on page 2
+        CObjPtCloud* CCastTelCrownWizardDlg::*line;
+        const char* message;
+    } const cases[] = {
+        {"occlusal zone line", 0, false, &CCastTelCrownWizardDlg::m_pZoneLine1,
+         "Error generating inner crown!\nThe step \"dividing the primary crown along the occlusal zone line\" failed. "
+         "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\", or draw the margin line again, round "
+         "the neck of the tooth."},
+        {"margin line under the wall's area limit", 0, false, &CCastTelCrownWizardDlg::m_pMarginLine,
+         "Error generating inner crown!\nThe step \"offsetting the margin line over the inner crown to the area limit\" "
+         "failed. Draw the margin line again, round the neck of the tooth."},
+        {"wall's area limit", 1, false, &CCastTelCrownWizardDlg::m_pWallAreaLine,
+         "Error calculating minimum wall thickness!\nThe step \"dividing the inner crown at the area limit\" failed. "
+         "Change the thickness \"General\" or \"Margin Line Area\" or the area limit \"Height\" on this page."},
+        {"offset crown's area limit", 2, true, &CCastTelCrownWizardDlg::m_pOffsetAreaLine,
+         "Error calculating offset crown!\nThe step \"dividing the inner crown at the area limit\" failed. Change the "
+         "thickness \"General\" or \"Margin Line Area\" or the area limit \"Height\" on this page."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCastTelCrownWizardDlg* dlg = OpenNew();
+        ASSERT_NE(dlg, nullptr);
+        for (int page = 1; page <= c.page; ++page)
+            Next(*dlg, page);
+        if (c.offsetRoad)
+            ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+        // The line off the crown (the page's result is not built yet).
+        CObjPtCloud* line = dlg->*c.line;
+        ASSERT_NE(line, nullptr);
+        for (CQNLPt& p : line->m_Points)
+            p.x += 100.0f;
+        line->CalcBoundingBox();
+        Messages().clear();
+        CMonitorLogCapture log;
+        ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
+        EXPECT_EQ(dlg->m_nPage, c.page) << "the page stays";
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], c.message);
+        EXPECT_TRUE(log.Has(dlg->m_TelCrown.m_FailedStep + " failed")) << log.Text().substr(0, 500);
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+        HeadlessUI().m_Answers.push_back(IDYES);
+        dlg->OnCancel();
+        ASSERT_EQ(QnlActiveElement(), nullptr);
+        ASSERT_TRUE(LoadPrimaryCrown());
+    }
+}
 // Without the library tooth the Outer Surface page says why the library crown cannot be
 // positioned: the archive's path and what is missing.
 TEST_F(TelCrownWizard, AMissingLibraryToothIsNamedWithTheArchivesFault)
