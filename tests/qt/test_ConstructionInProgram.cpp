@@ -24,6 +24,7 @@
 #include "tests/casting/SweptBarLines.h"
 #include "tests/qt/DocumentContents.h"
 #include "tests/qt/ModalAnswers.h"
+#include "tests/qt/PaintedModelRun.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -440,12 +441,8 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
     ASSERT_EQ(model->m_Points.size(), jaw.model.m_Points.size());
     ASSERT_EQ(model->m_Points[100].z, jaw.model.m_Points[100].z) << "the program reads the scan as the teeth were found";
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = TopViewOnModel(run, *model);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
     // The molar's highest point.
     const CObjTriMesh& crown = jaw.chain[static_cast<size_t>(jaw.molar)].crown;
     const CQNLPt* top = &crown.m_Points.front();
