@@ -185,15 +185,12 @@ int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
 int CCastTelCrown::CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                                  CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight)
 {
-    m_ZoneStep.clear();
+    m_FailedStep.clear();
     if (!model || !margin || !upper || !lower || !occlusal || !lateral || !halfHeight)
         return -1;
     const WaitCursor wait;
-    auto fail = [this](const char* step) {
-        m_ZoneStep = step;
-        m_pMonitor->LogFormat("Zone lines: %s failed\n", step);
-        return -1;
-    };
+    // Each step depends on the margin line alone.
+    auto fail = [this](const char* step) { return FailStep("Zone lines", step, kRemedyMarginLine); };
     upper->Clear();
     CObjPtCloud projected;
     if (SplitAtMarginLine(model, margin, upper, lower, &projected) != 0)

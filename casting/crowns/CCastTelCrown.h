@@ -89,7 +89,7 @@ public:
     // The zone lines of a new crown: split at the margin line (which becomes its projection),
     // the occlusal line, the half height between the two lines' box centres (stored before the
     // lateral line is made) and the lateral line at that height above the margin. 0 / -1; a
-    // failed step is logged and named in m_ZoneStep (each depends on the margin line alone).
+    // failed step is logged and named in m_FailedStep (each depends on the margin line alone).
     int CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                       CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight);
 
@@ -322,15 +322,14 @@ public:
     CObjTriMesh m_WallMesh;
     // The step of the last anatomic crown or wall pass that failed (EAnatomicStep).
     int m_nAnatomicStep = kAnatomicDone;
-    // The step of the last zone lines that failed, empty after zone lines were made.
-    std::string m_ZoneStep;
     // What the technician changes to mend a failed step of a wizard page: the margin line, the
     // values of the page the step runs on, or the zone lines (the margin line or the page's
     // area limits).
     enum EStepRemedy { kRemedyMarginLine, kRemedyPageValues, kRemedyZoneLines };
-    // The step of the last inner crown, area limit line, minimum wall, offset crown, lingual band,
-    // reduction or final crown that failed (empty after one succeeded; each clears it when it
-    // starts), and its EStepRemedy. Each failure is logged with its operation and step.
+    // The step of the last zone lines, inner crown, area limit line, minimum wall, offset crown,
+    // lingual band, reduction or final crown that failed (empty after one succeeded; each
+    // clears it when it starts), and its EStepRemedy. Each failure is logged with its operation
+    // and step.
     std::string m_FailedStep;
     int m_nFailedStepRemedy = kRemedyMarginLine;
     // The placed tooth's first, second and third axis and origin.

@@ -266,7 +266,7 @@ int CCastTelCrownWizardDlg::InitNew()
             m_pView->SetCursorKind(0);
     }
     if (zones < 0) {
-        const std::string cause = ZoneFailureCause();
+        const std::string cause = PageFailureCause();
         AfxMessageBox(cause.empty() ? Text(328) : Text(328) + "\n" + cause, MB_OK);
         m_bZonesValid = false;
     } else {

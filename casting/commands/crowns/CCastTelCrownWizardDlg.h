@@ -267,8 +267,6 @@ public:
     // The failed step of the anatomic crown and what to change (the margin line or the library
     // tooth); empty when no step failed.
     std::string AnatomicFailureCause() const;
-    // The failed step of the zone lines and the advice to draw the margin line again.
-    std::string ZoneFailureCause() const;
     // The failed step of the page's operation (CCastTelCrown::m_FailedStep) and what to change:
     // the margin line, the zone lines, or the named fields of the current page; empty when no
     // step failed.

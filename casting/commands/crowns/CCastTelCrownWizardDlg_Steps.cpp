@@ -110,12 +110,6 @@ std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
     return StepFailureCause(CCastTelCrown::AnatomicStepName(step), advice);
 }
 
-std::string CCastTelCrownWizardDlg::ZoneFailureCause() const
-{
-    // Each step of the zone lines depends on the margin line alone.
-    return StepFailureCause(m_TelCrown.m_ZoneStep, kDrawMarginLineAgain);
-}
-
 std::string CCastTelCrownWizardDlg::StepFailureCause(const std::string& step, const std::string& advice)
 {
     return step.empty() ? std::string() : StrFormat("The step \"%s\" failed. %s", step.c_str(), advice.c_str());
