@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
 #include "casting/crowns/CastCrownStrips.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
@@ -20,6 +22,93 @@ namespace {
 
 constexpr int kControlPoints = 10;
 constexpr float kSteepAngle = 1.0471976f; // 60 degrees
+
+// Of the crown's height above its border, the share the occlusal table keeps clear of the
+// border: the flat band of gum that a margin line drawn outside the gum line leaves inside it,
+// and the gently sloped papillae, are no part of the occlusal surface.
+constexpr float kOcclusalClearance = 0.25f;
+
+// Keeps the flag 0 (the occlusal table) only on the flat triangles that lie clear of the
+// mesh's border by the share of the crown's height and connect to the highest of them over
+// flat triangles; the others get -1. Nothing changes when no flat triangle would be left.
+void KeepOcclusalTable(CObjTriMesh* upper)
+{
+    CObjTriMesh copy(*upper);
+    CObjPtCloud border;
+    if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0 || border.m_Points.empty())
+        return;
+    float b[6];
+    upper->CalcBoundingBox();
+    upper->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    double mean = 0;
+    for (const CQNLPt& p : border.m_Points)
+        mean += p.z;
+    mean /= static_cast<double>(border.m_Points.size());
+    const float clearance = kOcclusalClearance * (b[5] - static_cast<float>(mean));
+    if (clearance <= 0)
+        return;
+    border.CalcBoundingBox();
+    border.UpdateGrid(clearance);
+    const CQNLCloudGrid* grid = border.GetGrid();
+    const size_t n = upper->m_Triangles.size();
+    std::vector<char> clear(n, 0);
+    int top = -1;
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLMeshTri& t = upper->m_Triangles[i];
+        if (t.flag != 0)
+            continue;
+        bool near = false;
+        for (const int v : t.v) {
+            const CQNLPt& p = upper->m_Points[static_cast<size_t>(v)];
+            near = near || grid->FindNearestPoint(p.x, p.y, p.z, clearance) != nullptr;
+        }
+        if (near)
+            continue;
+        clear[i] = 1;
+        const float z = upper->m_Points[static_cast<size_t>(t.v[0])].z;
+        if (top < 0 || z > upper->m_Points[static_cast<size_t>(upper->m_Triangles[static_cast<size_t>(top)].v[0])].z)
+            top = static_cast<int>(i);
+    }
+    if (top < 0)
+        return;
+    upper->UpdateEdges();
+    const CQNLMeshEdges* edges = upper->GetEdges();
+    std::vector<char> reached(n, 0);
+    std::vector<int> front(1, top);
+    reached[static_cast<size_t>(top)] = 1;
+    while (!front.empty()) {
+        const int t = front.back();
+        front.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const int m = edges->GetNeighbourIndex(t, k);
+            if (m >= 0 && clear[static_cast<size_t>(m)] && !reached[static_cast<size_t>(m)]) {
+                reached[static_cast<size_t>(m)] = 1;
+                front.push_back(m);
+            }
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        upper->m_Triangles[i].flag = reached[i] ? 0 : -1;
+}
+
+// The least distance between a point of one line and a point of the other.
+float LeastDistance(const CObjPtCloud& a, const CObjPtCloud& b)
+{
+    float least = 1e30f;
+    for (const CQNLPt& p : a.m_Points)
+        for (const CQNLPt& q : b.m_Points)
+            least = std::min(least, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+    return std::sqrt(least);
+}
+
+// Half the height between the middles of the lines' boxes.
+float HalfHeight(CObjPtCloud& occlusal, CObjPtCloud& margin)
+{
+    float o[6], m[6];
+    occlusal.GetBoundingBox(o[0], o[1], o[2], o[3], o[4], o[5]);
+    margin.GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+    return ((o[4] + o[5]) / 2.0f - (m[4] + m[5]) / 2.0f) / 2.0f;
+}
 
 float Dist2(const CQNLPt& p, const float* q)
 {
@@ -156,7 +245,7 @@ int CCastTelCrown::SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CO
     return 0;
 }
 
-int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
+int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal, bool tableOnly)
 {
     if (!upper || !occlusal)
         return -1;
@@ -165,6 +254,8 @@ int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
         const float n[3] = {t.nx, t.ny, t.nz};
         t.flag = m_pMath->AngleBetween(n, up) > kSteepAngle ? -1 : 0;
     }
+    if (tableOnly)
+        KeepOcclusalTable(upper);
     CObjTriMesh work;
     upper->CopyUnmarkedTo(&work);
     work.CalcBoundingBox();
@@ -182,10 +273,25 @@ int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
     return 0;
 }
 
+bool CCastTelCrown::LateralLineHolds(CObjTriMesh* upper, CObjPtCloud* margin, float h, const CObjPtCloud& occlusal,
+                                     CObjPtCloud* lateral)
+{
+    lateral->m_Points.clear();
+    if (h <= 0 || OffsetCurveOnSurface(upper, margin, h, lateral) != 0)
+        return false;
+    // The division the inner crown makes: the crown above the occlusal line cut off, the rest
+    // divided along the lateral line.
+    CObjTriMesh occlusalPart, rest, transitional, lateralPart;
+    CObjPtCloud line(occlusal);
+    return SplitCrownAlong(upper, &line, &occlusalPart, &rest) == 0 &&
+           SplitCrownAlong(&rest, lateral, &transitional, &lateralPart) == 0;
+}
+
 int CCastTelCrown::CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                                  CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight)
 {
     m_FailedStep.clear();
+    m_fZoneGap = 0;
     if (!model || !margin || !upper || !lower || !occlusal || !lateral || !halfHeight)
         return -1;
     const WaitCursor wait;
@@ -199,13 +305,30 @@ int CCastTelCrown::CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTr
     margin->CalcBoundingBox();
     if (FindOcclusalLine(upper, occlusal) != 0)
         return fail("finding the occlusal line above the margin line");
-    float o[6], m[6];
-    occlusal->GetBoundingBox(o[0], o[1], o[2], o[3], o[4], o[5]);
-    margin->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
-    const float h = ((o[4] + o[5]) / 2.0f - (m[4] + m[5]) / 2.0f) / 2.0f;
-    *halfHeight = h;
-    if (OffsetCurveOnSurface(upper, margin, h, lateral) != 0)
-        return fail("offsetting the margin line to the lateral line");
+    // The half height between the lines' boxes, where the lateral line it gives keeps clear of
+    // the occlusal line all round the tooth.
+    *halfHeight = HalfHeight(*occlusal, *margin);
+    if (!LateralLineHolds(upper, margin, *halfHeight, *occlusal, lateral)) {
+        // Else the occlusal line of the occlusal table alone (where the flat triangles reach the
+        // margin line, a tall premolar's papillae or a band of gum inside a wide margin line
+        // laid it onto the margin line), and its half height; where that does not hold either,
+        // half the gap between the lines: closer to the margin than the gap, the lateral line
+        // cannot reach the occlusal line.
+        CObjPtCloud table;
+        if (FindOcclusalLine(upper, &table, true) == 0) {
+            occlusal->m_Points = table.m_Points;
+            occlusal->CalcBoundingBox();
+        }
+        m_fZoneGap = LeastDistance(*occlusal, *margin);
+        *halfHeight = HalfHeight(*occlusal, *margin);
+        if (!LateralLineHolds(upper, margin, *halfHeight, *occlusal, lateral)) {
+            *halfHeight = 0.5f * m_fZoneGap;
+            lateral->m_Points.clear();
+            if (OffsetCurveOnSurface(upper, margin, *halfHeight, lateral) != 0)
+                return fail("offsetting the margin line to the lateral line");
+        }
+    }
+    m_fZoneGap = LeastDistance(*occlusal, *margin);
     MarkEvenlySpacedPoints(occlusal, kControlPoints);
     MarkEvenlySpacedPoints(margin, kControlPoints);
     AlignCurveStart(margin, lateral);

@@ -84,14 +84,31 @@ public:
     int SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                           CObjPtCloud* projected);
     // The longest border of the triangles within 60 degrees of +Z, smoothed and projected onto
-    // the upper mesh. Every triangle's flag is left -1 (steep) or 0. 0 / -1.
-    int FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal);
+    // the upper mesh. With tableOnly only the occlusal table counts: those triangles clear of
+    // the mesh's border by a quarter of the crown's height above it and connected to the highest
+    // of them (a flat band of gum inside a margin line drawn wide of the tooth, or a papilla,
+    // lays the line onto the margin line). Every triangle's flag is left -1 (steep or not
+    // counted) or 0. 0 / -1.
+    int FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal, bool tableOnly = false);
     // The zone lines of a new crown: split at the margin line (which becomes its projection),
-    // the occlusal line, the half height between the two lines' box centres (stored before the
-    // lateral line is made) and the lateral line at that height above the margin. 0 / -1; a
-    // failed step is logged and named in m_FailedStep (each depends on the margin line alone).
+    // the occlusal line, the lateral area limit (stored before the lateral line is made) and
+    // the lateral line that far above the margin. The limit is the half height between the two
+    // lines' box centres where the crown divides along the lateral line it gives and the
+    // occlusal line (LateralLineHolds); else (a tall premolar's papillae, a line whose occlusal box lies below the margin's)
+    // the same with the occlusal table's line (FindOcclusalLine, tableOnly), and where that
+    // does not hold either, half the gap between the lines (m_fZoneGap). 0 / -1; a failed step
+    // is logged and named in m_FailedStep (each depends on the margin line alone).
     int CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
                       CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight);
+    // The lateral line h above the margin over the upper mesh, and whether the crown divides
+    // along the two lines as the inner crown divides it (false for h <= 0 or an offset that
+    // fails).
+    bool LateralLineHolds(CObjTriMesh* upper, CObjPtCloud* margin, float h, const CObjPtCloud& occlusal,
+                          CObjPtCloud* lateral);
+    // The gap of the last CalcZoneLines, the least distance of the occlusal line from the margin
+    // line: a lateral area limit below it keeps the lateral line off the occlusal line (0 before
+    // the occlusal line was found).
+    float m_fZoneGap = 0;
 
     // ---- Distance fields, labels and regions (CCastTelCrown_Fields.cpp) ----------------------
 

@@ -19,18 +19,6 @@ namespace {
 
 constexpr float kNoSurface = 10000.0f;
 
-// Splits the mesh along the line (closed) into the enclosed part and the rest. 0 / -1.
-int SplitAlong(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* inside, CObjTriMesh* outside)
-{
-    CObjPtCloud work, projected;
-    if (ResampleCounterClockwise(line, 0.1f, &work) != 0)
-        return -1;
-    return CQNLClipMesh().SplitMesh(mesh, &work, true, inside, outside, &projected, -1, -1,
-                                    5.0f * mesh->GetAverageEdgeLength()) == 0
-               ? 0
-               : -1;
-}
-
 float NearPart(const CObjTriMesh& part, const CQNLPt& p)
 {
     const CQNLMeshGrid* grid = part.GetMeshGrid();
@@ -58,9 +46,9 @@ int CCastTelCrown::CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObj
     if (!upper || !zone1 || !zone2 || !inner || !cap || upper->GetNumTriangles() == 0)
         return FailStep(kOperation, "taking the primary crown above the margin line", kRemedyMarginLine);
     CObjTriMesh occlusalPart, rest, transitionalPart, lateralPart;
-    if (SplitAlong(upper, zone1, &occlusalPart, &rest) != 0)
+    if (SplitCrownAlong(upper, zone1, &occlusalPart, &rest) != 0)
         return FailStep(kOperation, "dividing the primary crown along the occlusal zone line", kRemedyZoneLines);
-    if (SplitAlong(&rest, zone2, &transitionalPart, &lateralPart) != 0)
+    if (SplitCrownAlong(&rest, zone2, &transitionalPart, &lateralPart) != 0)
         return FailStep(kOperation, "dividing the primary crown along the lateral zone line", kRemedyZoneLines);
     for (CObjTriMesh* part : {&lateralPart, &transitionalPart, &occlusalPart})
         part->UpdateMeshGrid(3.0f * part->GetAverageEdgeLength());
@@ -120,7 +108,7 @@ int CCastTelCrown::MergeLingualBand(CObjTriMesh* lower, CObjTriMesh* innerCopy, 
     if (!lower || !innerCopy || !raw || !out || n < 3)
         return FailStep(kOperation, "taking the band line", kRemedyPageValues);
     CObjTriMesh upperPart, rest;
-    if (SplitAlong(raw, &m_BandLine, &upperPart, &rest) != 0)
+    if (SplitCrownAlong(raw, &m_BandLine, &upperPart, &rest) != 0)
         return FailStep(kOperation, "dividing the outer surface along the band line", kRemedyPageValues);
     if (CQNLCollapseEdge().CollapseShortEdges(&upperPart, &upperPart, 0.5f * upperPart.GetAverageEdgeLength(), true, -1) != 0)
         return FailStep(kOperation, "removing the short edges above the band line", kRemedyPageValues);

@@ -7,6 +7,7 @@
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -88,4 +89,15 @@ int ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud
     }
     cloudFunc.ResampleBySpacing(&turned, out, spacing, 0);
     return out->GetNumPoints() >= 3 ? 0 : -1;
+}
+
+int SplitCrownAlong(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* inside, CObjTriMesh* outside)
+{
+    CObjPtCloud work, projected;
+    if (ResampleCounterClockwise(line, 0.1f, &work) != 0)
+        return -1;
+    return CQNLClipMesh().SplitMesh(mesh, &work, true, inside, outside, &projected, -1, -1,
+                                    5.0f * mesh->GetAverageEdgeLength()) == 0
+               ? 0
+               : -1;
 }

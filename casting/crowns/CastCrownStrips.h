@@ -24,3 +24,5 @@ int WeldStrip(CObjTriMesh* strip, CObjTriMesh* target);
 // reverse give the same points. -1 (out empty) for a line of fewer than three points, which
 // encloses nothing.
 int ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out);
+// Splits the mesh along the closed line into the part it encloses and the rest. 0 / -1.
+int SplitCrownAlong(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* inside, CObjTriMesh* outside);

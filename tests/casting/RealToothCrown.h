@@ -41,7 +41,7 @@ struct RealToothCrown {
     {
         float h = 0;
         ASSERT_EQ(crown.CalcZoneLines(&model, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
-        EXPECT_GT(h, 0.5f);
+        EXPECT_GT(h, 0.5f) << "gap " << crown.m_fZoneGap;
         ASSERT_EQ(crown.CreateInnerCrown(&upper, &occlusal, &lateral, 0.02f, 0.04f, 0.06f, 0.01f, &inner, &cap), 0);
         ASSERT_EQ(crown.OffsetZoneLine(&inner, &margin, 1.0f, &limit), 0);
         ASSERT_EQ(crown.MinimumWallThickness(&inner, &limit, 0.5f, 0.3f, minimum, &wallBorder, &shell), 0);

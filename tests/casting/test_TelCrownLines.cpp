@@ -202,7 +202,8 @@ TEST_F(TelCrownLines, HalfHeightIsReturnedEvenWhenTheLateralLineFails)
     EXPECT_NEAR(h, (4.0f + 1.5f - 1.0f) / 2.0f, 0.1f);
     EXPECT_NEAR(MeanZ(lateral), 1.0f + h, 0.1f);
 
-    // A bowl: its flat bottom lies below the margin, so the lateral line would leave the surface.
+    // A bowl: its flat bottom lies below the margin, so the half height is negative and the
+    // lateral line would leave the surface; it lies halfway across the gap between the lines.
     CObjTriMesh bowl;
     MakeSheet(bowl, 48, 48, 0.25f, 0.0f, -6.0f, -6.0f);
     for (CQNLPt& p : bowl.m_Points) {
@@ -214,6 +215,7 @@ TEST_F(TelCrownLines, HalfHeightIsReturnedEvenWhenTheLateralLineFails)
     bowl.CalcBoundingBox();
     MakeCircle(margin, 2.9f, 0.0f, 90);
     h = 0;
-    EXPECT_EQ(crown.CalcZoneLines(&bowl, &margin, &upper, &lower, &occlusal, &lateral, &h), -1);
-    EXPECT_LT(h, -1.0f);
+    EXPECT_EQ(crown.CalcZoneLines(&bowl, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
+    EXPECT_GT(crown.m_fZoneGap, 1.0f);
+    EXPECT_NEAR(h, 0.5f * crown.m_fZoneGap, 1e-4f);
 }

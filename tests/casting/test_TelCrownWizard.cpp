@@ -386,7 +386,8 @@ TEST_F(TelCrownWizard, WithoutZoneLinesNextStaysDisabled)
     ASSERT_NE(dlg, nullptr);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().front(), "Error generating areas!\nThe step \"dividing the model at the margin line\" failed. "
-                                  "Draw the margin line again, round the neck of the tooth.");
+                                  "Draw the margin line again, round the neck of the tooth. \"Back\" on the first "
+                                  "page draws it anew.");
     EXPECT_FALSE(dlg->m_bZonesValid);
     EXPECT_EQ(Named("ZoneLine1"), nullptr);
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
@@ -524,11 +525,11 @@ TEST_F(TelCrownWizard, APageThatFailsNamesTheStepAndWhatToChange)
     } const cases[] = {
         {"occlusal zone line", 0, false, &CCastTelCrownWizardDlg::m_pZoneLine1,
          "Error generating inner crown!\nThe step \"dividing the primary crown along the occlusal zone line\" failed. "
-         "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\", or draw the margin line again, round "
-         "the neck of the tooth."},
+         "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\" (a \"Lateral\" below GAP mm keeps the "
+         "lateral line off the occlusal line), or draw the margin line again, round the neck of the tooth."},
         {"margin line under the wall's area limit", 0, false, &CCastTelCrownWizardDlg::m_pMarginLine,
          "Error generating inner crown!\nThe step \"offsetting the margin line over the inner crown to the area limit\" "
-         "failed. Draw the margin line again, round the neck of the tooth."},
+         "failed. Draw the margin line again, round the neck of the tooth. \"Back\" on the first page draws it anew."},
         {"wall's area limit", 1, false, &CCastTelCrownWizardDlg::m_pWallAreaLine,
          "Error calculating minimum wall thickness!\nThe step \"dividing the inner crown at the area limit\" failed. "
          "Change the thickness \"General\" or \"Margin Line Area\" or the area limit \"Height\" on this page."},
@@ -555,7 +556,11 @@ TEST_F(TelCrownWizard, APageThatFailsNamesTheStepAndWhatToChange)
         ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
         EXPECT_EQ(dlg->m_nPage, c.page) << "the page stays";
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0], c.message);
+        // The lateral limit that keeps the zone lines apart is the crown's own gap.
+        std::string expected = c.message;
+        if (const size_t gap = expected.find("GAP"); gap != std::string::npos)
+            expected.replace(gap, 3, StrFormat("%.3f", dlg->m_TelCrown.m_fZoneGap));
+        EXPECT_EQ(Messages()[0], expected);
         EXPECT_TRUE(log.Has(dlg->m_TelCrown.m_FailedStep + " failed")) << log.Text().substr(0, 500);
         EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
         HeadlessUI().m_Answers.push_back(IDYES);

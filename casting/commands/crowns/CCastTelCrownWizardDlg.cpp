@@ -266,9 +266,8 @@ int CCastTelCrownWizardDlg::InitNew()
             m_pView->SetCursorKind(0);
     }
     if (zones < 0) {
-        const std::string cause = PageFailureCause();
-        AfxMessageBox(cause.empty() ? Text(328) : Text(328) + "\n" + cause, MB_OK);
         m_bZonesValid = false;
+        FailPage(328, PageFailureCause());
     } else {
         m_pZoneLine1 = AddLineObject(zone1, "ZoneLine1", "Defined", kLineColour);
         m_pZoneLine2 = AddLineObject(zone2, "ZoneLine2", "Defined", kLineColour);
@@ -614,5 +613,26 @@ void CCastTelCrownWizardDlg::PostNcDestroy()
         m_pView->m_OpenGLFunc.SetRotationPoint(m_SavedRotationPoint);
     SetOcclusionState(0);
     UpdateViews();
+    // The wizard is gone once the base has run: what follows uses no member.
+    CQNLDoc* const doc = m_pDoc;
+    const bool redraw = m_bRedrawMarginLine;
     CInteractionDlg::PostNcDestroy();
+    if (redraw && doc)
+        doc->OnTelescopicCrown();
+}
+
+void CCastTelCrownWizardDlg::RedrawMarginLine()
+{
+    if (m_pEditedObject || !m_bRedrawOffered)
+        return;
+    m_bAbortConfirmed = true;
+    m_bRedrawMarginLine = true;
+    if (m_pDoc) {
+        m_pDoc->m_Undo.Undo();
+        m_pDoc->m_Undo.Clear();
+    }
+    m_pMinWall = nullptr;
+    if (m_pDoc)
+        m_pDoc->ShowModelAndConstruction();
+    DestroyWindow();
 }

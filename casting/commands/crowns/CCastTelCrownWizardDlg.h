@@ -51,6 +51,13 @@ public:
     static constexpr int kInnerColour = 0xC9FE78;
     static constexpr int kLineColour = 0xFFFF;
     static constexpr const char* kDrawMarginLineAgain = "Draw the margin line again, round the neck of the tooth.";
+    // Said after kDrawMarginLineAgain where Back on the first page lets the technician do so.
+    static constexpr const char* kBackRedraws = "\"Back\" on the first page draws it anew.";
+    // The lateral area limit the slider bounds are made from while there is none (the zone
+    // lines could not be made): the ranges stay open.
+    static constexpr float kFallbackLateralLimit = 1.0f;
+    // The band width the width's bound is made from when the field starts at 0 or less.
+    static constexpr float kFallbackBandWidth = 0.5f;
     static constexpr int kMarginColour = 128;
     static constexpr int kRedAreaColour = 0x90DB89;
     static constexpr int kMinWallDoneColour = 0x40FF;
@@ -87,8 +94,14 @@ public:
     void OnOK() override;
     // After the abort question: the undo step undone and cleared, the window destroyed.
     void OnCancel() override;
-    // Locks released, every work object deleted, views, antagonist and rotation point restored.
+    // Locks released, every work object deleted, views, antagonist and rotation point restored;
+    // then, after RedrawMarginLine, the margin line is drawn anew (the "Telescopic Crown"
+    // command).
     void PostNcDestroy() override;
+    // "Back" on the first page after a step that needs another margin line failed (a new crown
+    // only): the construction undone without the abort question, the wizard closed and the
+    // curve definition of the margin line opened again.
+    void RedrawMarginLine();
 
     // ---- Parameter fields and sliders (CCastTelCrownWizardDlg_Fields.cpp) ------------------
     // Deletes the results of the level and of every later level (nothing while m_bLoading).
@@ -142,6 +155,10 @@ public:
     int m_nPage = 0;
     bool m_bAbortConfirmed = false;
     bool m_bZonesValid = true;
+    // A step failed that needs another margin line: "Back" on the first page draws it anew
+    // (m_bRedrawMarginLine once chosen).
+    bool m_bRedrawOffered = false;
+    bool m_bRedrawMarginLine = false;
     CCastTelCrown m_TelCrown;
     const std::vector<CQNLAccelerator>* m_hAccel = nullptr;
     CIconButton m_btnBack;
@@ -262,7 +279,8 @@ public:
     void BeginProcessing();
     void EndProcessing();
     // The page's failure: "Ready", cursor kind 0, then the message box with the cause (when
-    // given) on a line of its own.
+    // given) on a line of its own; a cause that says to draw the margin line again offers it
+    // ("Back" on the first page, a new crown only).
     void FailPage(int stringId, const std::string& cause = {});
     // The failed step of the anatomic crown and what to change (the margin line or the library
     // tooth); empty when no step failed.

@@ -100,15 +100,20 @@ float CCastTelCrownWizardDlg::SliderValue(int pos, float bound, bool isSigned)
 void CCastTelCrownWizardDlg::SetSliderParameters(float lateral)
 {
     m_fLateralLimit = lateral;
-    m_fLateralLimitMax = 2 * lateral;
+    // Every range is open: without a lateral limit (no zone lines) the bounds come from a
+    // nominal one, and a height's range holds the value its field starts with.
+    const float bound = 2 * (lateral > 0 ? lateral : kFallbackLateralLimit);
+    m_fLateralLimitMax = bound;
     m_fOcclusalLimitMax = kOcclusalLimitBound;
     GetDlgItemFloat(IDC_TCW_WALL_HEIGHT, m_fWallAreaHeight);
     GetDlgItemFloat(IDC_TCW_OFFSET_HEIGHT, m_fOffsetAreaHeight);
     GetDlgItemFloat(IDC_TCW_BAND_HEIGHT, m_fBandHeight);
     GetDlgItemFloat(IDC_TCW_BAND_WIDTH, m_fBandWidth);
     GetDlgItemFloat(IDC_TCW_BAND_ANGLE, m_fBandAngle);
-    m_fWallAreaHeightMax = m_fOffsetAreaHeightMax = m_fBandHeightMax = 2 * lateral;
-    m_fBandWidthMax = 3 * m_fBandWidth;
+    m_fWallAreaHeightMax = std::max(bound, m_fWallAreaHeight);
+    m_fOffsetAreaHeightMax = std::max(bound, m_fOffsetAreaHeight);
+    m_fBandHeightMax = std::max(bound, m_fBandHeight);
+    m_fBandWidthMax = 3 * (m_fBandWidth > 0 ? m_fBandWidth : kFallbackBandWidth);
     m_fBandAngleMax = kBandAngleBound;
     m_TelCrown.m_fMaxBandWidth = m_fBandWidthMax;
     m_TelCrown.m_fMaxBandAngle = kBandAngleBound * kDegrees;

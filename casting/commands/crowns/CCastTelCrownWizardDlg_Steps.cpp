@@ -95,7 +95,13 @@ void CCastTelCrownWizardDlg::FailPage(int stringId, const std::string& cause)
 {
     // "Ready" before the message: the work has ended while the technician reads it.
     EndProcessing();
-    AfxMessageBox(cause.empty() ? Text(stringId) : Text(stringId) + "\n" + cause, MB_OK);
+    std::string text = cause.empty() ? Text(stringId) : Text(stringId) + "\n" + cause;
+    if (!m_pEditedObject && cause.find(kDrawMarginLineAgain) != std::string::npos) {
+        m_bRedrawOffered = true;
+        text += std::string(" ") + kBackRedraws;
+        EnableDlgItem(IDC_TCW_BACK, true);
+    }
+    AfxMessageBox(text, MB_OK);
 }
 
 std::string CCastTelCrownWizardDlg::AnatomicFailureCause() const
@@ -142,8 +148,13 @@ std::string CCastTelCrownWizardDlg::PageFailureCause() const
     if (m_TelCrown.m_nFailedStepRemedy == CCastTelCrown::kRemedyPageValues && *fields)
         advice = StrFormat("Change %s on this page.", fields);
     else if (m_TelCrown.m_nFailedStepRemedy == CCastTelCrown::kRemedyZoneLines)
-        advice = "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\", or draw the margin line "
-                 "again, round the neck of the tooth.";
+        advice = m_TelCrown.m_fZoneGap > 0
+                     ? StrFormat("Move the zone lines with the area limits \"Occlusal\" and \"Lateral\" (a "
+                                 "\"Lateral\" below %.3f mm keeps the lateral line off the occlusal line), or "
+                                 "draw the margin line again, round the neck of the tooth.",
+                                 m_TelCrown.m_fZoneGap)
+                     : "Move the zone lines with the area limits \"Occlusal\" and \"Lateral\", or draw the margin "
+                       "line again, round the neck of the tooth.";
     return StepFailureCause(m_TelCrown.m_FailedStep, advice);
 }
 
@@ -379,6 +390,10 @@ void CCastTelCrownWizardDlg::OnNext()
 
 void CCastTelCrownWizardDlg::OnBack()
 {
+    if (m_nPage == 0 && m_bRedrawOffered) {
+        RedrawMarginLine();
+        return;
+    }
     if (m_nPage <= 0)
         return;
     if (m_nPage == 2 && m_bAnatomic)
@@ -466,7 +481,7 @@ void CCastTelCrownWizardDlg::ShowStep()
     if (m_nPage < 0 || m_nPage >= kPageCount)
         return;
     SetWindowText(Text(kCaptions[m_nPage]));
-    EnableDlgItem(IDC_TCW_BACK, m_nPage != 0);
+    EnableDlgItem(IDC_TCW_BACK, m_nPage != 0 || m_bRedrawOffered);
     EnableDlgItem(IDC_TCW_NEXT, !(m_nPage == 0 && !m_bZonesValid) && !(m_nPage == 2 && m_bAnatomic && !m_pLibraryCrown));
     if (m_nPage == 2 || m_nPage == 5 || m_nPage == 3 || m_nPage == 6) {
         const bool last = m_nPage == 3 || m_nPage == 6;
