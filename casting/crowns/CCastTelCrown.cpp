@@ -279,6 +279,8 @@ bool CCastTelCrown::LateralLineHolds(CObjTriMesh* upper, CObjPtCloud* margin, fl
     lateral->m_Points.clear();
     if (h <= 0 || OffsetCurveOnSurface(upper, margin, h, lateral) != 0)
         return false;
+    // Started as the wizard keeps it: the division's resampling starts there.
+    AlignCurveStart(margin, lateral);
     // The division the inner crown makes: the crown above the occlusal line cut off, the rest
     // divided along the lateral line.
     CObjTriMesh occlusalPart, rest, transitional, lateralPart;

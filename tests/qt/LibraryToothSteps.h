@@ -71,12 +71,7 @@ inline void PlaceToothByPick(CProgramRun& run, CQtViewPane* pane, int item, QPoi
 inline void ExpectOkRefusesBuriedTooth(CCastLibToothDlg& tooth)
 {
     std::string told;
-    WhenModalShown([&told](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        told = box->text().toStdString();
-        box->accept();
-    });
+    TakeNextMessage(told);
     PressControl(tooth, IDOK);
     for (int i = 0; i < 50 && told.empty(); ++i)
         QTest::qWait(20);

@@ -218,6 +218,17 @@ inline void WhenModalShown(std::function<void(QWidget*)> act)
     poll->start(20);
 }
 
+// The text of the next message box that shows, taken into told and the box accepted.
+inline void TakeNextMessage(std::string& told)
+{
+    WhenModalShown([&told](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        told = box->text().toStdString();
+        box->accept();
+    });
+}
+
 // While it lives, every message box that opens is a test failure naming its text, and is closed
 // (a tool whose step fails asks the user to confirm a message, which would wait for ever).
 class CMessageBoxesFail {

@@ -566,6 +566,11 @@ void CCastTelCrownWizardDlg::OnCancel()
 {
     if (!CanClose(0))
         return;
+    UndoAndClose();
+}
+
+void CCastTelCrownWizardDlg::UndoAndClose()
+{
     if (m_pDoc) {
         m_pDoc->m_Undo.Undo();
         m_pDoc->m_Undo.Clear();
@@ -627,12 +632,5 @@ void CCastTelCrownWizardDlg::RedrawMarginLine()
         return;
     m_bAbortConfirmed = true;
     m_bRedrawMarginLine = true;
-    if (m_pDoc) {
-        m_pDoc->m_Undo.Undo();
-        m_pDoc->m_Undo.Clear();
-    }
-    m_pMinWall = nullptr;
-    if (m_pDoc)
-        m_pDoc->ShowModelAndConstruction();
-    DestroyWindow();
+    UndoAndClose();
 }

@@ -94,6 +94,8 @@ public:
     void OnOK() override;
     // After the abort question: the undo step undone and cleared, the window destroyed.
     void OnCancel() override;
+    // The undo step undone and cleared, the model and construction shown, the window destroyed.
+    void UndoAndClose();
     // Locks released, every work object deleted, views, antagonist and rotation point restored;
     // then, after RedrawMarginLine, the margin line is drawn anew (the "Telescopic Crown"
     // command).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -101,7 +102,7 @@ void CCastTelCrownWizardDlg::SetSliderParameters(float lateral)
 {
     m_fLateralLimit = lateral;
     // Every range is open: without a lateral limit (no zone lines) the bounds come from a
-    // nominal one, and a height's range holds the value its field starts with.
+    // nominal one.
     const float bound = 2 * (lateral > 0 ? lateral : kFallbackLateralLimit);
     m_fLateralLimitMax = bound;
     m_fOcclusalLimitMax = kOcclusalLimitBound;
@@ -110,9 +111,16 @@ void CCastTelCrownWizardDlg::SetSliderParameters(float lateral)
     GetDlgItemFloat(IDC_TCW_BAND_HEIGHT, m_fBandHeight);
     GetDlgItemFloat(IDC_TCW_BAND_WIDTH, m_fBandWidth);
     GetDlgItemFloat(IDC_TCW_BAND_ANGLE, m_fBandAngle);
-    m_fWallAreaHeightMax = std::max(bound, m_fWallAreaHeight);
-    m_fOffsetAreaHeightMax = std::max(bound, m_fOffsetAreaHeight);
-    m_fBandHeightMax = std::max(bound, m_fBandHeight);
+    m_fWallAreaHeightMax = m_fOffsetAreaHeightMax = m_fBandHeightMax = bound;
+    // A height the crown cannot hold (above twice its lateral limit, a low premolar or a wide
+    // margin line) starts at that bound.
+    for (const auto& [id, height] : {std::pair<int, float*>{IDC_TCW_WALL_HEIGHT, &m_fWallAreaHeight},
+                                     {IDC_TCW_OFFSET_HEIGHT, &m_fOffsetAreaHeight},
+                                     {IDC_TCW_BAND_HEIGHT, &m_fBandHeight}})
+        if (lateral > 0 && *height > bound) {
+            *height = bound;
+            SetDlgItemText(id, StrFormat("%.3f", bound));
+        }
     m_fBandWidthMax = 3 * (m_fBandWidth > 0 ? m_fBandWidth : kFallbackBandWidth);
     m_fBandAngleMax = kBandAngleBound;
     m_TelCrown.m_fMaxBandWidth = m_fBandWidthMax;

@@ -1,0 +1,232 @@
+#pragma once
+// The Telescopic Crown wizard in the real program on the teeth of a real jaw scan, as the user
+// drives it: the scan as the model, a margin line (the gum line of a found tooth, or that line
+// moved out over the gum) accepted as "TelCrownPL" and the wizard opened on it, Next and Back
+// clicked, the library tooth chosen from the "Tooth:" list with the mouse.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/document/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "casting/crowns/CCastTelCrown.h"
+#include "tests/casting/ArchTeeth.h"
+#include "tests/qt/ProgramRun.h"
+
+inline void ClickNext(CCastTelCrownWizardDlg& wizard)
+{
+    QTest::mouseClick(ControlOf<QPushButton>(wizard, IDC_TCW_NEXT), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Chooses the entry of the list with the mouse, as the user does: the list opened, the entry
+// clicked (the arrow keys are the program's accelerators while the wizard has the focus).
+inline void ChooseEntry(QComboBox* list, int index)
+{
+    list->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* items = list->view();
+    items->scrollTo(list->model()->index(index, 0));
+    QApplication::processEvents();
+    const QRect row = items->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QApplication::processEvents();
+}
+
+// The gum line of the tooth: the border of its crown region.
+inline CObjPtCloud GumLine(const JawTooth& tooth)
+{
+    CObjPtCloud line;
+    CObjTriMesh region(tooth.crown);
+    EXPECT_EQ(CQNLMeshFunc().GetLongestBorder(&region, &line), 0);
+    line.CalcBoundingBox();
+    return line;
+}
+
+// The wizard opened with the line as the accepted margin line.
+inline CCastTelCrownWizardDlg* OpenWithMarginLine(CProgramRun& run, const CObjPtCloud& margin)
+{
+    CQNLDoc& doc = run.Doc();
+    auto* line = new CObjPtCloud(margin);
+    doc.AddObject(nullptr, line, 0);
+    line->SetName("TelCrownPL");
+    line->SetGroupName("Defined");
+    // As the curve definition does when its line was accepted.
+    CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
+    EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(doc, request));
+    QApplication::processEvents();
+    return dynamic_cast<CCastTelCrownWizardDlg*>(QnlActiveElement());
+}
+
+// The wizard opened on the tooth of the chain with its gum line as the margin line.
+inline CCastTelCrownWizardDlg* OpenOnTooth(CProgramRun& run, const JawTooth& tooth)
+{
+    return OpenWithMarginLine(run, GumLine(tooth));
+}
+
+// The scan laid into the program's document as its model.
+inline void AddModel(CProgramRun& run, const JawTeeth& jaw)
+{
+    auto* model = new CObjTriMesh(jaw.model);
+    run.Doc().AddObject(nullptr, model, 0);
+    model->SetName("FixedModel");
+    run.Doc().UpdateAllViews(0);
+    QApplication::processEvents();
+}
+
+// ESC answered Yes to the abort question: the question asked, the wizard gone.
+inline void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
+{
+    std::string question;
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        question = box->text().toStdString();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTest::keyClick(QnlQtDialogPeer(wizard)->Window(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(question, "Do you really want to abort the construction?");
+    ASSERT_EQ(QnlActiveElement(), nullptr) << "aborted";
+}
+
+// Picks the tooth at the position in its quadrant (0 the central incisor, 5 the first molar) of
+// the jaw in the "Tooth:" list: of the right and the left quadrant's the one whose placed
+// mesio-distal axis runs closest along the arch (towards the next tooth of the chain).
+inline void ChooseLibraryToothAt(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, int position)
+{
+    const JawTooth &t = jaw.chain[static_cast<size_t>(which)], &n = jaw.chain[static_cast<size_t>(which + 1)];
+    float along[2] = {n.centre[0] - t.centre[0], n.centre[1] - t.centre[1]};
+    const float l = std::hypot(along[0], along[1]);
+    along[0] /= l, along[1] /= l;
+    auto* list = ControlOf<QComboBox>(wizard, IDC_TCW_TOOTH);
+    ASSERT_NE(list, nullptr);
+    int best = -1;
+    float bestFit = -1;
+    for (const int index : {(jaw.upper ? 0 : 21) + position, (jaw.upper ? 7 : 14) + position}) {
+        ChooseEntry(list, index);
+        ASSERT_NE(wizard.m_pLibraryCrown, nullptr) << "the program's archive holds the tooth";
+        const float* axis = wizard.m_TelCrown.m_ToothFrame;
+        const float fit = std::fabs(axis[0] * along[0] + axis[1] * along[1]);
+        if (fit > bestFit)
+            bestFit = fit, best = index;
+    }
+    ChooseEntry(list, best);
+}
+
+// Tooth 6 (a molar) or 4 (a premolar) of the jaw, as ChooseLibraryToothAt.
+inline void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, bool molar)
+{
+    ChooseLibraryToothAt(wizard, jaw, which, molar ? 5 : 3);
+}
+
+inline CObjPtCloud LineOutside(CObjTriMesh& model, const JawTooth& tooth, float distance)
+{
+    CObjPtCloud gum = GumLine(tooth), best;
+    float farthest = -1;
+    for (const float d : {distance, -distance}) {
+        CObjPtCloud out;
+        if (CCastTelCrown().OffsetCurveOnSurface(&model, &gum, d, &out) != 0 || out.m_Points.empty())
+            continue;
+        double r = 0;
+        for (const CQNLPt& p : out.m_Points)
+            r += std::hypot(p.x - tooth.centre[0], p.y - tooth.centre[1]);
+        r /= static_cast<double>(out.m_Points.size());
+        if (r > farthest)
+            farthest = static_cast<float>(r), best = out;
+    }
+    best.CalcBoundingBox();
+    return best;
+}
+
+// The fields with a slider, by page.
+inline const std::vector<int>& SliderFields(int page)
+{
+    static const std::vector<int> inner = {IDC_CROWN_OCCLUSAL_LIMIT, IDC_CROWN_LATERAL_LIMIT},
+                                  wall = {IDC_TCW_WALL_HEIGHT}, none;
+    return page == 0 ? inner : page == 1 ? wall : none;
+}
+
+// Each field with a slider that the page shows, typed far past its range and left: the range
+// message names a low end below the high end, and the field shows what it showed before.
+inline void ExpectOpenRanges(CCastTelCrownWizardDlg& wizard)
+{
+    for (const int id : SliderFields(wizard.m_nPage)) {
+        SCOPED_TRACE("field " + std::to_string(id));
+        auto* field = ControlOf<QLineEdit>(wizard, id);
+        ASSERT_NE(field, nullptr);
+        if (!field->isVisible() || !field->isEnabled())
+            continue;
+        const QString shown = field->text();
+        std::string told;
+        TakeNextMessage(told);
+        // Typed into and left for the next field (Tab), the wizard's window active.
+        QWidget* window = field->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        field->setFocus();
+        QApplication::processEvents();
+        field->selectAll();
+        QTest::keyClicks(field, "1000000");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::processEvents();
+        for (int i = 0; i < 50 && told.empty(); ++i)
+            QTest::qWait(20);
+        double low = 0, high = 0;
+        ASSERT_EQ(std::sscanf(told.c_str(), "Please enter a number between %lf and %lf.", &low, &high), 2) << told;
+        EXPECT_LT(low, high) << told;
+        EXPECT_EQ(field->text(), shown);
+    }
+}
+
+// The first molar (the tooth before the first premolar along the chain from the back; the arch
+// found by shape gives its molar) and the premolar next to it, with their places in a quadrant.
+struct CWizardTooth {
+    int which;
+    int position;
+    const char* name;
+};
+
+inline std::vector<CWizardTooth> MolarAndPremolar(const JawTeeth& jaw)
+{
+    const bool chained = jaw.premolar > 0 && !jaw.chain[static_cast<size_t>(jaw.premolar - 1)].crown.m_Points.empty();
+    return {{chained ? jaw.premolar - 1 : jaw.molar, 5, "molar"}, {jaw.premolar, 4, "premolar"}};
+}
+
+class CWizardScan {
+public:
+    bool Open(const char* file, std::string& reason)
+    {
+        if (!FindScanTeeth(file, jaw, reason))
+            return false;
+        UseFreshSettings("qt-telcrown-defaults", 0);
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-telcrown-defaults-orders").string());
+        run = std::make_unique<CProgramRun>();
+        if (!run->started)
+            return false;
+        run->program->GetApp()->m_nStoreDimensions = 0;
+        AddModel(*run, jaw);
+        model = dynamic_cast<CObjTriMesh*>(run->Doc().m_Objects.FindByName("FixedModel", 0));
+        return model != nullptr;
+    }
+    // The margin line round the tooth: its gum line, or that line moved out over the gum.
+    CObjPtCloud Margin(int which, float outside)
+    {
+        const JawTooth& tooth = jaw.chain[static_cast<size_t>(which)];
+        return outside > 0 ? LineOutside(*model, tooth, outside) : GumLine(tooth);
+    }
+    JawTeeth jaw;
+    std::unique_ptr<CProgramRun> run;
+    CObjTriMesh* model = nullptr;
+};
+
