@@ -264,7 +264,8 @@ TEST(RestartAfterKillInProgram, KilledAfterBlockOutComesBackFromTheAutosave)
 
 // A damaged order archive says "Error reading order!" and leaves an empty document; the intact
 // archive opens afterwards. A scan file that holds no mesh (a point cloud) says "Error loading
-// data!" in New Order, which then takes the real scan.
+// data!" in New Order, with the file and the reader's reason, and New Order then takes the real
+// scan.
 TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAndTheProgramGoesOn)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
@@ -285,7 +286,7 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
         ASSERT_NE(order, nullptr);
         std::string message;
         ImportWorkingModel(*order, cloud.string(), [&message] { AnswerMessage(QMessageBox::Ok, message); });
-        EXPECT_EQ(message, "Error loading data!");
+        EXPECT_EQ(message, "Error loading data!\n" + cloud.string() + "\nCause: the file declares no vertices or no faces");
         EXPECT_EQ(run.Doc().m_Objects.FindByName("WorkModel"), nullptr);
         EXPECT_FALSE(order->IsDlgItemEnabled(IDOK)) << "no order without a working model";
         QTest::mouseClick(ControlOf<QPushButton>(*order, IDCANCEL), Qt::LeftButton);
