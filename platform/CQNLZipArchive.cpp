@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <random>
+#include <string>
 
 namespace {
 constexpr size_t kChunk = 1 << 20;
@@ -124,6 +125,58 @@ bool Inflate(const std::vector<unsigned char>& in, size_t offset, uint64_t limit
     inflateEnd(&z);
     return status == Z_STREAM_END && out.size() <= limit;
 }
+// Little-endian values of a byte buffer.
+uint64_t LittleEndian(const std::vector<unsigned char>& b, size_t at, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = bytes; i-- > 0;)
+        v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// The last position of a zip signature ("PK" and two bytes) in the buffer at or before from;
+// npos when there is none.
+size_t LastSignature(const std::vector<unsigned char>& b, size_t from, unsigned char c, unsigned char d)
+{
+    for (size_t i = std::min(from + 1, b.size() >= 4 ? b.size() - 3 : 0); i-- > 0;)
+        if (b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == c && b[i + 3] == d)
+            return i;
+    return std::string::npos;
+}
+
+// The size of the central directory that the archive's end record states, taken as the unzip
+// library takes it: from the zip64 end record when a zip64 locator leads to one, else from the
+// last end record. False when the file has no end record.
+bool StatedDirectorySize(std::ifstream& file, uint64_t& size)
+{
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    if (length < 22)
+        return false;
+    // The end record with its longest comment, and the zip64 locator before it.
+    const std::streamoff tailLength = std::min<std::streamoff>(length, 0xFFFF + 22 + 20);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailLength));
+    file.seekg(length - tailLength);
+    file.read(reinterpret_cast<char*>(tail.data()), tailLength);
+    if (!file)
+        return false;
+    const size_t end = LastSignature(tail, tail.size() - 22, 5, 6);
+    if (end == std::string::npos)
+        return false;
+    size = LittleEndian(tail, end + 12, 4);
+    const size_t locator = LastSignature(tail, tail.size() - 20, 6, 7);
+    if (locator == std::string::npos || LittleEndian(tail, locator + 4, 4) != 0 ||
+        LittleEndian(tail, locator + 16, 4) != 1)
+        return true;
+    std::vector<unsigned char> record(56);
+    file.seekg(static_cast<std::streamoff>(LittleEndian(tail, locator + 8, 8)));
+    file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    if (file && LastSignature(record, 0, 6, 6) == 0)
+        size = LittleEndian(record, 40, 8);
+    file.clear();
+    return true;
+}
 } // namespace
 
 CQNLZipWriter::~CQNLZipWriter()
@@ -218,6 +271,7 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
     std::ifstream file(path, std::ios::binary);
     bool whole = unzGetGlobalInfo64(m_pZip, &global) == UNZ_OK && file.good();
     int status = whole ? unzGoToFirstFile(m_pZip) : UNZ_BADZIPFILE;
+    uint64_t headers = 0; // bytes of the directory headers read
     for (; whole && status == UNZ_OK; status = unzGoToNextFile(m_pZip)) {
         unz_file_info64 info{};
         char name[1024];
@@ -238,6 +292,7 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
         entry.dosDate = info.dosDate;
         entry.method = static_cast<int>(info.compression_method);
         whole = LocalNameMatches(file, entry.name);
+        headers += 46 + info.size_filename + info.size_file_extra + info.size_file_comment;
         m_Entries.push_back(std::move(entry));
     }
     // The walk ends only at the end of the list, with as many entries as the end record counts:
@@ -246,6 +301,18 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
     if (!whole || status != UNZ_END_OF_LIST_OF_FILE || m_Entries.size() != global.number_entry) {
         Close();
         m_Error = "has a damaged directory";
+        return false;
+    }
+    // The entries counted must also fill the directory the end record names: counts lowered
+    // together (both of this disk and of all) leave directory headers unread, entries the
+    // archive holds but the walk never reaches.
+    uint64_t stated = 0;
+    if (!StatedDirectorySize(file, stated) || stated != headers) {
+        const size_t counted = m_Entries.size();
+        Close();
+        m_Error = "has a damaged directory: its end record counts " + std::to_string(counted) +
+                  " entries, whose headers take " + std::to_string(headers) + " bytes, but names a directory of " +
+                  std::to_string(stated) + " bytes";
         return false;
     }
     return true;

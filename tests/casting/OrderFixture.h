@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program/CQNLApp.h"
@@ -18,6 +19,7 @@
 #include "casting/archive/CCastIO.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
+#include "platform/CQNLZipArchive.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/TestSupport.h"
 
@@ -63,6 +65,40 @@ public:
             b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
     }
     static void PutText(std::vector<unsigned char>& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+    // The entry names of an archive in directory order (none when it does not open).
+    static std::vector<std::string> EntryNames(const std::string& path)
+    {
+        CQNLZipReader zip;
+        std::vector<std::string> names;
+        if (zip.Open(path, CCastIO::kDefaultOrderPassword))
+            for (const auto& e : zip.Entries())
+                names.push_back(e.name);
+        return names;
+    }
+    using Entries = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+    // An archive with the given entries, written with the order password.
+    static void WriteArchive(const std::string& path, const Entries& entries)
+    {
+        CQNLZipWriter zip;
+        ASSERT_TRUE(zip.Create(path, CCastIO::kDefaultOrderPassword));
+        for (const auto& [name, bytes] : entries)
+            ASSERT_TRUE(zip.AddEntry(name, bytes.data(), bytes.size()));
+        ASSERT_TRUE(zip.Close());
+    }
+    // Every entry of an archive with its inflated bytes, in directory order.
+    static Entries ReadArchive(const std::string& path)
+    {
+        CQNLZipReader zip;
+        Entries entries;
+        if (!zip.Open(path, CCastIO::kDefaultOrderPassword))
+            return entries;
+        for (size_t i = 0; i < zip.Entries().size(); ++i) {
+            std::vector<unsigned char> bytes;
+            EXPECT_TRUE(zip.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes)) << zip.Entries()[i].name;
+            entries.emplace_back(zip.Entries()[i].name, std::move(bytes));
+        }
+        return entries;
+    }
     static int32_t IntAt(const std::vector<unsigned char>& b, size_t offset)
     {
         uint32_t v = 0;
