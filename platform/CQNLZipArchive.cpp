@@ -144,10 +144,14 @@ size_t LastSignature(const std::vector<unsigned char>& b, size_t from, unsigned 
     return std::string::npos;
 }
 
-// The size of the central directory that the archive's end record states, taken as the unzip
-// library takes it: from the zip64 end record when a zip64 locator leads to one, else from the
-// last end record. False when the file has no end record.
-bool StatedDirectorySize(std::ifstream& file, uint64_t& size)
+// The central directory that the archive's end record states, taken as the unzip library takes
+// it: from the zip64 end record when a zip64 locator leads to one, else from the last end
+// record. The directory lies just before the record that states it.
+struct StatedDirectory {
+    uint64_t size = 0;
+    uint64_t start = 0;
+};
+bool FindStatedDirectory(std::ifstream& file, StatedDirectory& directory)
 {
     file.clear();
     file.seekg(0, std::ios::end);
@@ -164,18 +168,37 @@ bool StatedDirectorySize(std::ifstream& file, uint64_t& size)
     const size_t end = LastSignature(tail, tail.size() - 22, 5, 6);
     if (end == std::string::npos)
         return false;
-    size = LittleEndian(tail, end + 12, 4);
+    uint64_t record = static_cast<uint64_t>(length - tailLength) + end;
+    directory.size = LittleEndian(tail, end + 12, 4);
     const size_t locator = LastSignature(tail, tail.size() - 20, 6, 7);
-    if (locator == std::string::npos || LittleEndian(tail, locator + 4, 4) != 0 ||
-        LittleEndian(tail, locator + 16, 4) != 1)
-        return true;
-    std::vector<unsigned char> record(56);
-    file.seekg(static_cast<std::streamoff>(LittleEndian(tail, locator + 8, 8)));
-    file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    if (file && LastSignature(record, 0, 6, 6) == 0)
-        size = LittleEndian(record, 40, 8);
+    if (locator != std::string::npos && LittleEndian(tail, locator + 4, 4) == 0 &&
+        LittleEndian(tail, locator + 16, 4) == 1) {
+        std::vector<unsigned char> zip64(56);
+        const uint64_t at = LittleEndian(tail, locator + 8, 8);
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(zip64.data()), static_cast<std::streamsize>(zip64.size()));
+        if (file && LastSignature(zip64, 0, 6, 6) == 0) {
+            directory.size = LittleEndian(zip64, 40, 8);
+            record = at;
+        }
+    }
     file.clear();
+    directory.start = record >= directory.size ? record - directory.size : 0;
     return true;
+}
+
+// The name in the directory header at offset, empty when none starts there.
+std::string DirectoryNameAt(std::ifstream& file, uint64_t offset)
+{
+    std::vector<unsigned char> head(46);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    if (!file || LastSignature(head, 0, 1, 2) != 0 || LittleEndian(head, 28, 2) > 255)
+        return {};
+    std::string name(LittleEndian(head, 28, 2), '\0');
+    file.read(name.data(), static_cast<std::streamsize>(name.size()));
+    return file ? name : std::string();
 }
 } // namespace
 
@@ -306,13 +329,16 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
     // The entries counted must also fill the directory the end record names: counts lowered
     // together (both of this disk and of all) leave directory headers unread, entries the
     // archive holds but the walk never reaches.
-    uint64_t stated = 0;
-    if (!StatedDirectorySize(file, stated) || stated != headers) {
+    StatedDirectory stated;
+    if (!FindStatedDirectory(file, stated) || stated.size != headers) {
         const size_t counted = m_Entries.size();
+        const std::string next = stated.size > headers ? DirectoryNameAt(file, stated.start + headers) : std::string();
         Close();
         m_Error = "has a damaged directory: its end record counts " + std::to_string(counted) +
                   " entries, whose headers take " + std::to_string(headers) + " bytes, but names a directory of " +
-                  std::to_string(stated) + " bytes";
+                  std::to_string(stated.size) + " bytes";
+        if (!next.empty())
+            m_Error += " (the entry \"" + next + "\" and what may follow it are not counted)";
         return false;
     }
     return true;

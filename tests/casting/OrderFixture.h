@@ -107,6 +107,52 @@ public:
         return static_cast<int32_t>(v);
     }
 
+    // Offset of the end record ("PK\5\6") and of the central directory it names.
+    struct Directory {
+        size_t endRecord = 0;
+        size_t start = 0;
+    };
+    static Directory FindDirectory(const std::vector<unsigned char>& bytes)
+    {
+        Directory d;
+        for (size_t i = bytes.size() - 22 + 1; i-- > 0;)
+            if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 5 && bytes[i + 3] == 6) {
+                d.endRecord = i;
+                d.start = static_cast<size_t>(static_cast<uint32_t>(IntAt(bytes, i + 16)));
+                break;
+            }
+        return d;
+    }
+    // Sets the end record's two entry counts (this disk, all disks).
+    static void SetEndRecordCount(std::vector<unsigned char>& bytes, uint16_t count)
+    {
+        const Directory d = FindDirectory(bytes);
+        for (size_t at : {d.endRecord + 8, d.endRecord + 10}) {
+            bytes[at] = static_cast<unsigned char>(count & 0xFF);
+            bytes[at + 1] = static_cast<unsigned char>(count >> 8);
+        }
+    }
+
+    // What an opened order holds, to compare with the saved one: name and vertex count of each
+    // object in list order, and the order record's state and texts.
+    struct OrderContent {
+        std::vector<std::string> objects;
+        std::vector<std::string> fields;
+        bool operator==(const OrderContent&) const = default;
+    };
+    static OrderContent ContentOf(CQNLDoc& doc)
+    {
+        OrderContent c;
+        for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext()) {
+            auto* mesh = dynamic_cast<CObjTriMesh*>(o);
+            c.objects.push_back(o->GetName() + "/" + std::to_string(mesh ? mesh->m_Points.size() : 0));
+        }
+        const OrderRecord& r = doc.m_Order;
+        c.fields = {std::to_string(r.m_nState), r.m_JobId, r.m_Patient, r.m_CreationDate, r.m_Dentist,
+                    r.m_Technician, r.m_SaveDate, r.m_SaveTime, r.m_Comment};
+        return c;
+    }
+
     // A strip of triangles over the vertices, each vertex with its own state and colour.
     static CObjTriMesh* MakeMesh(int vertices)
     {
