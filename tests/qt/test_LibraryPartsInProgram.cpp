@@ -282,7 +282,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     EXPECT_EQ(doc.m_Objects.FindById(toothId), nullptr) << "Undo took the tooth back";
     EXPECT_EQ(doc.m_Objects.FindById(retentionElement->GetId()), retentionElement) << "the retention stays";
     EXPECT_EQ(doc.m_Objects.FindByName("FixedModel"), model);
-    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    ASSERT_TRUE(run.Choose("Redo Library Tooth", "&Edit")) << "the entry names the step it brings back";
     QApplication::processEvents();
     ASSERT_EQ(doc.m_Objects.FindById(toothId), toothElement) << "the second Undo brought it again";
     // Edit Element on it: the selection dialog asks which of the two elements.
