@@ -37,6 +37,7 @@
 #include "casting/archive/CCastIO.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLZipArchive.h"
+#include "tests/qt/NewOrderRun.h"
 #include "tests/qt/ProgramRun.h"
 
 namespace {
@@ -83,36 +84,6 @@ std::string WithoutEntry(const std::filesystem::path& archive, const std::string
     std::string bytes(std::istreambuf_iterator<char>(file), {});
     std::filesystem::remove(copy);
     return bytes;
-}
-
-// The order dialog's working model chosen through its file dialog.
-void ImportWorkingModel(CQNLDialog& order, const std::string& scan, std::function<void()> afterChoice = {})
-{
-    WhenModalShown([&scan, afterChoice](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, scan);
-        if (afterChoice)
-            afterChoice();
-    });
-    QTest::mouseClick(ControlOf<QPushButton>(order, 1626), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// New Order with the patient and the scan as the working model, OK; true when the order was
-// made.
-bool CreateOrder(CProgramRun& run, const char* patient, const std::string& scan)
-{
-    if (!run.Choose("New Order"))
-        return false;
-    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-    if (!order)
-        return false;
-    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), patient);
-    ImportWorkingModel(*order, scan);
-    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
-    QApplication::processEvents();
-    return QnlActiveElement() == nullptr && run.Doc().m_Objects.FindByName("WorkModel") != nullptr;
 }
 
 // One line per object, sorted: name, group, number of points and triangles, and the sum of
