@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLCommandTable.h"
@@ -430,6 +431,7 @@ void CQNLMeshModellingDlg::OnOK()
             // subtraction leaves loose specks of a few voxels: a casting carries none.
             if (m_pModel)
                 CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
+            QnlRemovePiecesOfNoVolume(*m_pWorkingMesh, QnlLoadString(293));
             // A larger piece the subtraction cut off an element that holds no element itself
             // (a connector's tip beyond the model) is no part of the casting either, below
             // kLooseFragmentVolume; the log says what went.
