@@ -55,19 +55,23 @@ int NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElemen
 
 // The element that shares the most points with the piece (a piece of it that a cut, a
 // subtraction or a merge left apart: it holds the element's triangles there); -1 when none
-// shares any. The elements' point sets are made on the first call.
+// shares any (a finalized casting is not asked). The elements' point sets are made on the first
+// call.
 int HoldingElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElement>& elements,
                    std::vector<CQNLPositionSet>& corners)
 {
     if (corners.empty())
         for (const CQNLCastingElement& e : elements) {
             corners.emplace_back();
-            if (e.mesh)
+            if (e.mesh && !e.finalizedCasting)
                 corners.back().insert(e.mesh->m_Points.begin(), e.mesh->m_Points.end());
         }
     int holder = -1;
     size_t most = 0;
     for (size_t e = 0; e < corners.size(); ++e) {
+        // A casting finished as a whole holds every piece's points: its pieces are its own.
+        if (elements[e].finalizedCasting)
+            continue;
         size_t shared = 0;
         for (const CQNLPt& p : piece.m_Points)
             shared += corners[e].count(p);

@@ -248,7 +248,9 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
         auto* rows = ControlOf<QListWidget>(*pick, IDC_SEL_LIST);
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(rows->count(), 2);
-        EXPECT_EQ(rows->item(0)->text().toStdString(), order[0]->GetDisplayName());
+        // Two clasps: their lines are numbered so that they can be told apart.
+        EXPECT_EQ(rows->item(0)->text().toStdString(), order[0]->GetDisplayName() + " 1");
+        EXPECT_EQ(rows->item(1)->text().toStdString(), order[1]->GetDisplayName() + " 2");
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0)).center());
         QTest::mouseClick(ControlOf<QPushButton>(*pick, IDOK), Qt::LeftButton);
         QApplication::processEvents();
