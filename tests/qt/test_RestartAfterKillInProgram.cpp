@@ -34,7 +34,9 @@
 #include "casting/preparation/CCastBlockOutDlg.h"
 #include "casting/preparation/CCastInsertionDirDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "casting/archive/CCastIO.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/CQNLZipArchive.h"
 #include "tests/qt/ProgramRun.h"
 
 namespace {
@@ -60,6 +62,27 @@ void AnswerMessage(QMessageBox::StandardButton button, std::string& text)
         ASSERT_NE(box->button(button), nullptr);
         box->button(button)->click();
     });
+}
+
+// The archive's bytes as a sound zip of every entry but the named one.
+std::string WithoutEntry(const std::filesystem::path& archive, const std::string& left)
+{
+    const std::string password = CCastIO::OrderArchivePassword();
+    const std::string copy = archive.string() + ".copy";
+    CQNLZipReader in;
+    CQNLZipWriter out;
+    if (!in.Open(archive.string(), password) || !out.Create(copy, password))
+        return {};
+    for (size_t i = 0; i < in.Entries().size(); ++i) {
+        std::vector<unsigned char> bytes;
+        if (in.Entries()[i].name != left && in.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes))
+            out.AddEntry(in.Entries()[i].name, bytes.data(), bytes.size());
+    }
+    out.Close();
+    std::ifstream file(copy, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(file), {});
+    std::filesystem::remove(copy);
+    return bytes;
 }
 
 // The order dialog's working model chosen through its file dialog.
@@ -262,9 +285,9 @@ TEST(RestartAfterKillInProgram, KilledAfterBlockOutComesBackFromTheAutosave)
     EXPECT_FALSE(run.Doc().m_bOrderModified);
 }
 
-// A damaged order archive says "Error reading order!" and leaves an empty document; the intact
-// archive opens afterwards. A scan file that holds no mesh (a point cloud) says "Error loading
-// data!" in New Order, which then takes the real scan.
+// A damaged order archive says "Error reading order!" and why, and leaves an empty document;
+// the intact archive opens afterwards. A scan file that holds no mesh (a point cloud) says
+// "Error loading data!" in New Order, which then takes the real scan.
 TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAndTheProgramGoesOn)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
@@ -304,16 +327,25 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
     }
     ASSERT_GT(intact.size(), 1000u);
 
-    // Cut short, and overwritten in the middle.
+    // Cut short, overwritten in the middle, and a sound zip without "Info2" (a cut file
+    // repaired): each names the archive and what is wrong with it.
     std::string overwritten = intact;
     std::fill(overwritten.begin() + overwritten.size() / 3, overwritten.begin() + overwritten.size() / 2, '\x5a');
-    for (const std::string& damaged : {intact.substr(0, intact.size() / 2), overwritten}) {
-        std::ofstream(archive, std::ios::binary | std::ios::trunc) << damaged;
+    const std::string name = archive.filename().string();
+    const struct {
+        std::string bytes;
+        std::string why;
+    } damages[] = {{intact.substr(0, intact.size() / 2), "\"" + name + "\" cannot be opened"},
+                   {overwritten, "\"" + name + "\" holds a damaged entry"},
+                   {WithoutEntry(archive, "Info2"), "\"" + name + "\" is not whole: it lacks \"Info2\""}};
+    for (const auto& damaged : damages) {
+        SCOPED_TRACE(damaged.why);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << damaged.bytes;
         std::string message;
         bool chosen = false;
         OpenOrderRow(run, 0, chosen, [&message] { AnswerMessage(QMessageBox::Ok, message); });
         EXPECT_TRUE(chosen);
-        EXPECT_EQ(message, "Error reading order!");
+        EXPECT_EQ(message.rfind("Error reading order!\nThe order archive " + damaged.why, 0), 0u) << message;
         EXPECT_EQ(run.Doc().m_Objects.GetCount(), 0) << "nothing half read";
     }
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << intact;

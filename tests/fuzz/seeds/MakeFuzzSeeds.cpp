@@ -256,7 +256,7 @@ void OrderFiles()
     order.m_Dentist = "Dr. Who";
     order.m_nState = 2;
     Bytes entry;
-    CCastIO::BuildInfoRecord(entry, order);
+    CCastIO::BuildInfoRecord(entry, order, 3); // the order seed of fuzz_archive holds three objects
     Put("order_entry", "info", WithSelector(0, entry));
     CCastIO::BuildInfo2Record(entry, order.m_Dentist, "a comment");
     Put("order_entry", "info2", WithSelector(1, entry));
