@@ -20,6 +20,7 @@
 #include "tests/casting/ScanCausesUnderLine.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -284,8 +285,7 @@ float ScanReach(CObjTriMesh& scan, const float* from, const float* direction)
 TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 {
     JawTeeth jaw;
-    if (!FindJawTeeth("upper_gap_16k.ply", jaw))
-        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    QNL_LOAD_SHARED_SCANS(FindJawTeeth("upper_gap_16k.ply", jaw), "dental/upper_gap_16k.ply");
     ASSERT_TRUE(jaw.upper);
     CObjTriMesh& model = jaw.model;
     model.CalcNormals();
@@ -365,8 +365,7 @@ void ExpectBuiltSound(CObjTriMesh& element)
 TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithItsFaults)
 {
     CObjTriMesh scan;
-    if (!LoadGreyScan("upper_16k_b.ply", scan))
-        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    QNL_LOAD_SHARED_SCANS(LoadGreyScan("upper_16k_b.ply", scan), "dental/upper_16k_b.ply");
     scan.CalcNormals();
     scan.CalcBoundingBox();
     scan.UpdateMeshGrid(3 * scan.GetAverageEdgeLength());
