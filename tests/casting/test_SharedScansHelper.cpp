@@ -4,40 +4,21 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/casting/JawTeeth.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "tests/support/SharedScans.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 // The shared folder moved to a test's own folder while the object lives.
-class ScopedSharedFolder {
+class ScopedSharedFolder : public CScopedEnvironment {
 public:
-    explicit ScopedSharedFolder(const std::filesystem::path& folder)
-    {
-        const char* previous = std::getenv("QNL_SHARED_DATA");
-        m_bHad = previous != nullptr;
-        m_Previous = previous ? previous : "";
-        setenv("QNL_SHARED_DATA", folder.c_str(), 1);
-    }
-    ~ScopedSharedFolder()
-    {
-        if (m_bHad)
-            setenv("QNL_SHARED_DATA", m_Previous.c_str(), 1);
-        else
-            unsetenv("QNL_SHARED_DATA");
-    }
-    ScopedSharedFolder(const ScopedSharedFolder&) = delete;
-    ScopedSharedFolder& operator=(const ScopedSharedFolder&) = delete;
-
-private:
-    bool m_bHad = false;
-    std::string m_Previous;
+    explicit ScopedSharedFolder(const std::filesystem::path& folder) : CScopedEnvironment("QNL_SHARED_DATA", folder.string()) {}
 };
 
 // A shared folder whose "dental/upper_gap_16k.ply" holds the text given.
