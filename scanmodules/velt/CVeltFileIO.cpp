@@ -88,7 +88,7 @@ const char* HeaderFault(bool read, int W, int H, int K, uint64_t& recordBytes, s
 }
 
 // Logs why the scan is refused and says so.
-int Refuse(CQNLMonitor* monitor, const std::string& path, const std::string& why)
+int RefuseScan(CQNLMonitor* monitor, const std::string& path, const std::string& why)
 {
     monitor->LogFormat("Error reading scan %s: %s\n", path.c_str(), why.c_str());
     AfxMessageBox(StrFormat("Error reading scan file %s: %s", path.c_str(), why.c_str()));
@@ -116,7 +116,7 @@ int CVeltFileIO::ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* tra
     // overflow, and a record holds at most kMaxFloatsPerPixel values.
     uint64_t recordBytes = 0;
     if (const char* why = HeaderFault(headerRead && !error, W, H, K, recordBytes, error ? 0 : fileSize))
-        return Refuse(m_pMonitor, path, why);
+        return RefuseScan(m_pMonitor, path, why);
 
     const double* M = header;
     const double* T = header + 9;
@@ -132,7 +132,7 @@ int CVeltFileIO::ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* tra
         t[r] = static_cast<float>(r == 0 ? -v : v);
     }
     if (!AllFinite(R, 9) || !AllFinite(t, 3))
-        return Refuse(m_pMonitor, path, "its pose holds values that are not finite numbers");
+        return RefuseScan(m_pMonitor, path, "its pose holds values that are not finite numbers");
     if (translation && rotation) {
         std::copy(R, R + 9, rotation);
         std::copy(t, t + 3, translation);
@@ -147,7 +147,7 @@ int CVeltFileIO::ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* tra
             // The size was checked: only a read error fails the read.
             if (std::fread(record.data(), sizeof(float), record.size(), file.get()) != record.size()) {
                 cloud->m_Points.resize(start);
-                return Refuse(m_pMonitor, path, "the file cannot be read to its end");
+                return RefuseScan(m_pMonitor, path, "the file cannot be read to its end");
             }
             notFinite += AppendPixel(cloud, record[0], record[1], record[2], i, j) == EPixel::kNotFinite;
         }
