@@ -104,7 +104,7 @@ private:
     static constexpr double kNoNormalTest = -1.0;
     // The refined work copy holds at most this many triangles per triangle of A (and at least
     // the minimum); a finer one is refined with longer edges until it fits.
-    static constexpr int64_t kRefinedTrianglesPerTriangle = 64;
+    static constexpr int64_t kRefinedTrianglesPerTriangle = 4;
     static constexpr int64_t kRefinedTrianglesMin = 1000000;
 
     // The proximity test shared by both forms: normalAngle (radians) the largest angle between
