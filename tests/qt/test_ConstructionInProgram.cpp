@@ -28,6 +28,7 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -428,8 +429,7 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
 {
     const std::string file = "upper_ios_100k.ply";
     JawTeeth jaw;
-    if (!FindJawTeeth(file, jaw))
-        GTEST_SKIP() << "shared scan folder absent";
+    QNL_LOAD_SHARED_SCANS(FindJawTeeth(file, jaw), "dental/" + file);
     UseFreshSettings("qt-unsound-clasp", 0);
     QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-unsound-clasp-orders").string());
     CProgramRun run;
