@@ -40,10 +40,7 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-automated-construction", 0);
-    const std::filesystem::path folder = TestTempDir("qt-automated-construction-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+    UsePaintedRunSettings("qt-automated-construction");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
@@ -174,10 +171,7 @@ TEST(AutomatedConstructionInProgram, HexadecimalMarkingColoursBuildWhatTheBuiltI
     std::vector<std::pair<std::string, int>> elements[2];
     for (const bool inHex : {false, true}) {
         SCOPED_TRACE(inHex ? "colours in hexadecimal" : "built-in colours");
-        UseFreshSettings("qt-automated-construction-hex", 0);
-        QnlProfile().WriteProfileString("Settings", "ArchivePath",
-                                        TestTempDir("qt-automated-construction-hex-orders").string());
-        QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+        UsePaintedRunSettings("qt-automated-construction-hex");
         if (inHex)
             for (const auto& [key, text] : hex)
                 QnlProfile().WriteProfileString("CASTCONST", key, text);

@@ -124,10 +124,7 @@ TEST(CastingPiecesInProgram, NoPieceOfNoVolumeIsListedOrWrittenAndEveryPieceIsNa
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-casting-pieces", 0);
-    const std::filesystem::path folder = TestTempDir("qt-casting-pieces-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+    const std::filesystem::path folder = UsePaintedRunSettings("qt-casting-pieces");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
