@@ -32,56 +32,78 @@ double SegmentDistanceSq(const double* p, const double* u, const double* v)
     return sq;
 }
 
-// Squared distance of p from the face of the triangle Q, in double: the distance from the plane
-// where the foot lies inside the face, else from the nearest side. (The float form expands the
-// squared distance over the face's parameters, and its cancellation leaves an error of about
-// the square root of the float step times the triangle's size: some thousandths of a
-// millimetre on a triangle of 10 mm, more than a small distance.)
-double PointFaceDistanceSq(const float* point, const float* const* Q)
+// A triangle's face in double: its corners and its (unnormalised) normal.
+struct CFace {
+    double q[3][3];
+    double n[3];
+    double nn;
+};
+
+CFace FaceOf(const float* const* Q)
 {
-    double p[3], q[3][3];
-    for (int a = 0; a < 3; ++a) {
-        p[a] = point[a];
-        for (int k = 0; k < 3; ++k)
-            q[k][a] = Q[k][a];
-    }
-    double e0[3], e1[3], w[3];
+    CFace f{};
+    for (int k = 0; k < 3; ++k)
+        for (int a = 0; a < 3; ++a)
+            f.q[k][a] = Q[k][a];
+    double e0[3], e1[3];
     for (int a = 0; a < 3; ++a)
-        e0[a] = q[1][a] - q[0][a], e1[a] = q[2][a] - q[0][a], w[a] = p[a] - q[0][a];
-    const double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
-    const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-    if (nn > 0.0) {
-        const double h = w[0] * n[0] + w[1] * n[1] + w[2] * n[2];
+        e0[a] = f.q[1][a] - f.q[0][a], e1[a] = f.q[2][a] - f.q[0][a];
+    f.n[0] = e0[1] * e1[2] - e0[2] * e1[1];
+    f.n[1] = e0[2] * e1[0] - e0[0] * e1[2];
+    f.n[2] = e0[0] * e1[1] - e0[1] * e1[0];
+    f.nn = f.n[0] * f.n[0] + f.n[1] * f.n[1] + f.n[2] * f.n[2];
+    return f;
+}
+
+// Whether the point lies closer than the distance (squared) to the face, in double: by its
+// distance from the plane where its foot lies inside the face, else from the nearest side.
+// (The float form expands the squared distance over the face's parameters, and its
+// cancellation leaves an error of about the square root of the float step times the
+// triangle's size: some thousandths of a millimetre on a triangle of 10 mm, more than a small
+// distance.)
+bool WithinOfFace(const float* point, const CFace& f, double limit)
+{
+    const double p[3] = {point[0], point[1], point[2]};
+    if (f.nn > 0.0) {
+        const double w[3] = {p[0] - f.q[0][0], p[1] - f.q[0][1], p[2] - f.q[0][2]};
+        const double h = w[0] * f.n[0] + w[1] * f.n[1] + w[2] * f.n[2];
+        // The face lies no nearer than its plane.
+        if (h * h >= limit * f.nn)
+            return false;
         double foot[3];
         for (int a = 0; a < 3; ++a)
-            foot[a] = p[a] - n[a] * h / nn;
+            foot[a] = p[a] - f.n[a] * h / f.nn;
         bool inside = true;
         for (int k = 0; k < 3 && inside; ++k) {
-            const double* u = q[k];
-            const double* v = q[(k + 1) % 3];
+            const double* u = f.q[k];
+            const double* v = f.q[(k + 1) % 3];
             const double s[3] = {v[0] - u[0], v[1] - u[1], v[2] - u[2]};
-            const double f[3] = {foot[0] - u[0], foot[1] - u[1], foot[2] - u[2]};
-            const double c[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
-            inside = c[0] * n[0] + c[1] * n[1] + c[2] * n[2] >= 0.0;
+            const double g[3] = {foot[0] - u[0], foot[1] - u[1], foot[2] - u[2]};
+            const double c[3] = {s[1] * g[2] - s[2] * g[1], s[2] * g[0] - s[0] * g[2], s[0] * g[1] - s[1] * g[0]};
+            inside = c[0] * f.n[0] + c[1] * f.n[1] + c[2] * f.n[2] >= 0.0;
         }
         if (inside)
-            return h * h / nn;
+            return true;
     }
-    return std::min({SegmentDistanceSq(p, q[0], q[1]), SegmentDistanceSq(p, q[1], q[2]), SegmentDistanceSq(p, q[2], q[0])});
+    for (int k = 0; k < 3; ++k)
+        if (SegmentDistanceSq(p, f.q[k], f.q[(k + 1) % 3]) < limit)
+            return true;
+    return false;
 }
 
 // The corners and centroids compared with each other miss a triangle lying on a long one of
 // the other mesh: its corners are far from the long triangle's corners and centroid though
-// they lie on its face. So every corner and the centroid of each triangle is also measured
-// against the face of the other.
-bool CornersNear(const float* const* P, const float* g, const float* const* Q, double distance)
+// they lie on its face. So every corner and the centroid of each triangle (P with its face) is
+// also measured against the face of the other.
+bool CornersNear(const float* const* P, const CFace& ownFace, const float* g, const float* const* Q, double distance)
 {
     const double limit = distance * distance;
+    const CFace face = FaceOf(Q);
     for (const float* p : {P[0], P[1], P[2], g})
-        if (PointFaceDistanceSq(p, Q) < limit)
+        if (WithinOfFace(p, face, limit))
             return true;
     for (int k = 0; k < 3; ++k)
-        if (PointFaceDistanceSq(Q[k], P) < limit)
+        if (WithinOfFace(Q[k], ownFace, limit))
             return true;
     return false;
 }
@@ -160,6 +182,7 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
     // the answer, and the search looks only at the triangles listed in the cubes within that
     // reach (a triangle is listed in every cube of its box, q's among them), testing none
     // whose first corner stands too far off g.
+    const CFace ownFace = FaceOf(P);
     const float reach = R + distance + 1e-4f * (1.0f + R);
     float box[6];
     grid->GetGridBox(box);
@@ -185,6 +208,7 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
     float normal[3] = {0, 0, 0};
     const bool withNormal = normalAngle >= 0.0;
     double ownRounding = 0.0;
+    const double cosLimit = withNormal ? std::cos(normalAngle) : -1.0;
     if (withNormal) {
         if (ownNormal)
             std::copy(ownNormal, ownNormal + 3, normal);
@@ -216,12 +240,15 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
                     if (withNormal) {
                         float m[3];
                         B->CalcNormal(Q[0], Q[1], Q[2], m);
-                        const double allowed = normalAngle + ownRounding + NormalRounding(Q);
-                        if (allowed < kStraightAngle && CosineBetween(normal, m) < std::cos(allowed))
-                            continue;
+                        const double cosine = CosineBetween(normal, m);
+                        if (cosine < cosLimit) {
+                            const double allowed = normalAngle + ownRounding + NormalRounding(Q);
+                            if (allowed < kStraightAngle && cosine < std::cos(allowed))
+                                continue;
+                        }
                     }
                     if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance ||
-                        CornersNear(P, g, Q, distance))
+                        CornersNear(P, ownFace, g, Q, distance))
                         return 1;
                 }
             }
