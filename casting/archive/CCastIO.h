@@ -128,7 +128,8 @@ public:
     // entry (unchanged without one; a bookkeeping name is not taken). All or nothing: on -1
     // document and order are unchanged and m_ArchiveFault says why. An archive opens only with
     // every entry it names (CCastOrderContents); one without objects opens as an empty order.
-    int OpenOrderArchive(const std::string& path, std::string& archiveName);
+    // An autosave (autosave true) must also hold its "Ofn: " entry, written last.
+    int OpenOrderArchive(const std::string& path, std::string& archiveName, bool autosave = false);
     // Why the last OpenOrderArchive refused its archive (the archive's name and what is damaged
     // or missing); empty after a read.
     std::string m_ArchiveFault;

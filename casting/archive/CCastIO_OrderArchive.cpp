@@ -246,7 +246,7 @@ std::string CCastIO::ArchiveMissing(const std::string& path, const CCastOrderCon
     return contents.Missing(indexRecord);
 }
 
-int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
+int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName, bool autosave)
 {
     m_ArchiveFault.clear();
     if (!m_pDoc)
@@ -259,6 +259,8 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     OrderRecord order = m_pDoc->m_Order;
     std::vector<CReadObject> objects;
     CCastOrderContents contents;
+    if (autosave)
+        contents.RequireArchiveName();
     std::string ofn;
     bool ok = true;
     std::vector<unsigned char> bytes;
@@ -278,9 +280,9 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             kind = 37;
         else if (StartsWith(name, "ofn: ") && name.size() > 5)
             ofn = name.substr(5);
+        contents.AddEntry(name);
         if (kind == 0)
             continue;
-        contents.AddEntry(name);
         const uint64_t bound = kind < 0 ? kMaxOrderInfoBytes : kMaxOrderObjectBytes;
         if (!zip.Extract(i, bytes, bound) || bytes.empty()) {
             ok = RefuseArchive(path, StrFormat(zip.WithinBounds(i, bound)
@@ -350,7 +352,7 @@ int CCastIO::LoadAutosave(const std::string& path)
         return -1;
     BeginBusy(193);
     std::string archiveName;
-    const int result = OpenOrderArchive(path.empty() ? AutosavePath() : path, archiveName);
+    const int result = OpenOrderArchive(path.empty() ? AutosavePath() : path, archiveName, true);
     EndBusy();
     if (result < 0) {
         DiscardDocument();

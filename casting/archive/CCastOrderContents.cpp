@@ -27,6 +27,10 @@ std::string CCastOrderContents::Listed(const std::vector<std::string>& items)
 
 void CCastOrderContents::AddEntry(const std::string& lowerName)
 {
+    if (StartsWith(lowerName, "ofn: ")) {
+        m_bArchiveName = true;
+        return;
+    }
     if (StartsWith(lowerName, "object") || StartsWith(lowerName, "35object")) {
         ++m_Older;
         return;
@@ -87,6 +91,8 @@ std::string CCastOrderContents::Missing(const OrderRecord* indexRecord) const
     const std::string objects = MissingObjects();
     if (!objects.empty())
         lacks.push_back(objects);
+    if (m_bAutosave && !m_bArchiveName)
+        lacks.push_back("the entry \"Ofn: \" with the order's archive name");
     std::string text = lacks.empty() ? std::string() : "it lacks " + Listed(lacks);
     // Entries beyond the stated number (or one number twice) are no part of the saved order.
     if (m_StatedObjects != CCastIO::kObjectsNotStated && objects.empty() && m_Current != m_StatedObjects)

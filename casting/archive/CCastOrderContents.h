@@ -24,6 +24,9 @@ public:
     // save's entry).
     void SetInfo(int objects);
     void SetInfo2() { m_bInfo2 = true; }
+    // The archive is an autosave: its last entry, "Ofn: " and the order's archive name, is
+    // named too (a copy cut before it would save the order under a new name).
+    void RequireArchiveName() { m_bAutosave = true; }
 
     // Object entries of every layout.
     int ObjectEntries() const { return m_Current + m_Older; }
@@ -41,6 +44,8 @@ private:
 
     bool m_bInfo = false;
     bool m_bInfo2 = false;
+    bool m_bAutosave = false;
+    bool m_bArchiveName = false; // an "Ofn: " entry
     int m_StatedObjects = -1;
     int m_Current = 0;          // "37object..." entries
     int m_Older = 0;            // "object..." and "35object..." entries

@@ -2,7 +2,8 @@
 // "Info2", without object entries, with both end-record counts lowered by one, or cut before
 // their last entries and repaired into a sound zip, are refused naming what they lack, and the
 // archive and the order index stay as they were. A save never replaces an order by less without
-// the technician's word, and an order without objects saves and opens alike.
+// the technician's word, and an order without objects saves and opens alike. An autosave loads
+// only with every entry up to its last, the order's archive name.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -234,6 +235,40 @@ TEST_F(OrderArchiveWholeTest, OlderSavesOpenWhenWholeAndAreRefusedForAGapOrAMiss
     EXPECT_NE(message.find("lacks \"Info2\" (dentist and comment, which the order index holds as \"\" and \"keep me\")"),
               std::string::npos)
         << message;
+}
+
+TEST_F(OrderArchiveWholeTest, AnAutosaveLoadsOnlyWithEveryEntryUpToItsArchiveName)
+{
+    SaveFullOrder();
+    ASSERT_EQ(CCastIO().AutosaveOrder(), 0);
+    const std::string autosave = InFolder("autosave.tmp");
+    const Entries entries = ReadArchive(autosave);
+    ASSERT_EQ(entries.back().first, "Ofn: " + m_Name);
+    const std::vector<unsigned char> intact = ReadBytes(autosave);
+    const struct {
+        std::string without;
+        const char* named;
+    } cases[] = {
+        {"Ofn: " + m_Name, "lacks the entry \"Ofn: \" with the order's archive name"},
+        {"Info2", "lacks \"Info2\""},
+        {"37Object4", "lacks the object entry \"37Object4\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.without);
+        const std::vector<unsigned char> copy = ZipOf(Without(entries, {c.without}));
+        WriteBytes(autosave, copy);
+        Restart();
+        CCastIO io;
+        EXPECT_EQ(io.LoadAutosave(), -1);
+        EXPECT_NE(io.m_ArchiveFault.find(c.named), std::string::npos) << io.m_ArchiveFault;
+        EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
+        EXPECT_EQ(ReadBytes(autosave), copy) << "the autosave stays for another try";
+    }
+    WriteBytes(autosave, intact);
+    Restart();
+    ASSERT_EQ(CCastIO().LoadAutosave(), 0);
+    EXPECT_EQ(ContentOf(Doc()).objects, m_Saved.objects);
+    EXPECT_EQ(Doc().m_Order.m_ArchiveFileName, m_Name);
 }
 
 TEST_F(OrderArchiveWholeTest, AnOrderWithoutObjectsSavesAndOpensAlike)

@@ -65,25 +65,42 @@ void AnswerMessage(QMessageBox::StandardButton button, std::string& text)
     });
 }
 
-// The archive's bytes as a sound zip of every entry but the named one.
-std::string WithoutEntry(const std::filesystem::path& archive, const std::string& left)
+// The archive's entries with their bytes, changed by edit and written back as a sound zip: the
+// new archive's bytes.
+using ArchiveEntries = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+std::string Rewritten(const std::filesystem::path& archive, const std::function<void(ArchiveEntries&)>& edit)
 {
     const std::string password = CCastIO::OrderArchivePassword();
-    const std::string copy = archive.string() + ".copy";
-    CQNLZipReader in;
-    CQNLZipWriter out;
-    if (!in.Open(archive.string(), password) || !out.Create(copy, password))
-        return {};
-    for (size_t i = 0; i < in.Entries().size(); ++i) {
-        std::vector<unsigned char> bytes;
-        if (in.Entries()[i].name != left && in.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes))
-            out.AddEntry(in.Entries()[i].name, bytes.data(), bytes.size());
+    ArchiveEntries entries;
+    {
+        CQNLZipReader in;
+        if (!in.Open(archive.string(), password))
+            return {};
+        for (size_t i = 0; i < in.Entries().size(); ++i) {
+            std::vector<unsigned char> bytes;
+            if (in.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes))
+                entries.emplace_back(in.Entries()[i].name, std::move(bytes));
+        }
     }
+    edit(entries);
+    const std::string copy = archive.string() + ".copy";
+    CQNLZipWriter out;
+    if (!out.Create(copy, password))
+        return {};
+    for (const auto& [name, bytes] : entries)
+        out.AddEntry(name, bytes.data(), bytes.size());
     out.Close();
     std::ifstream file(copy, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(file), {});
+    file.close();
     std::filesystem::remove(copy);
     return bytes;
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // One line per object, sorted: name, group, number of points and triangles, and the sum of
@@ -292,11 +309,7 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
     const std::filesystem::path archive = folder / "orders" / run.Doc().m_Order.m_ArchiveFileName;
     ASSERT_TRUE(std::filesystem::is_regular_file(archive));
     const std::vector<std::string> saved = Contents(run.Doc());
-    std::string intact;
-    {
-        std::ifstream in(archive, std::ios::binary);
-        intact.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string intact = FileBytes(archive);
     ASSERT_GT(intact.size(), 1000u);
 
     // Cut short, overwritten in the middle, and a sound zip without "Info2" (a cut file
@@ -309,7 +322,11 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
         std::string why;
     } damages[] = {{intact.substr(0, intact.size() / 2), "\"" + name + "\" cannot be opened"},
                    {overwritten, "\"" + name + "\" holds a damaged entry"},
-                   {WithoutEntry(archive, "Info2"), "\"" + name + "\" is not whole: it lacks \"Info2\""}};
+                   {Rewritten(archive,
+                              [](ArchiveEntries& entries) {
+                                  std::erase_if(entries, [](const auto& e) { return e.first == "Info2"; });
+                              }),
+                    "\"" + name + "\" is not whole: it lacks \"Info2\""}};
     for (const auto& damaged : damages) {
         SCOPED_TRACE(damaged.why);
         std::ofstream(archive, std::ios::binary | std::ios::trunc) << damaged.bytes;
@@ -325,4 +342,55 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
     OpenOrderRow(run, 0, chosen);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(Contents(run.Doc()), saved) << "the intact archive opens";
+}
+
+// Another run saved the order with one object more since this run wrote it: Save Order asks,
+// naming what would be lost; No keeps the archive and its index record, Yes saves this run's
+// order.
+TEST(RestartAfterKillInProgram, SaveOverAnArchiveThatHoldsMoreAsksFirst)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    const std::filesystem::path folder = TestTempDir("save-over-more");
+    UseOrderArchiveIn(folder);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(CreateOrder(run, "Ida Lund", scan));
+    ASSERT_TRUE(run.Choose("Save Order"));
+    const std::string name = run.Doc().m_Order.m_ArchiveFileName;
+    const std::filesystem::path archive = folder / "orders" / name;
+    const int objects = run.Doc().m_Objects.GetCount();
+    ASSERT_GT(objects, 0);
+
+    // The other run's save: a copy of the first object as one more entry, which "Info" counts.
+    const std::string grown = Rewritten(archive, [objects](ArchiveEntries& entries) {
+        for (auto& [entry, bytes] : entries)
+            if (entry == "Info")
+                bytes[bytes.size() - 4] = static_cast<unsigned char>(objects + 1);
+        entries.insert(entries.begin() + objects, {"37Object" + std::to_string(objects), entries.front().second});
+    });
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << grown;
+    const std::string index = FileBytes(folder / "orders" / "Index.tlb");
+
+    run.Doc().m_bOrderModified = true;
+    const std::string question = "The order archive \"" + name +
+                                 "\" and its index record hold more than this order: saving replaces them and loses 1 "
+                                 "of the " + std::to_string(objects + 1) + " objects it holds.\nSave anyway?";
+    std::string message;
+    AnswerMessage(QMessageBox::No, message);
+    ASSERT_TRUE(run.Choose("Save Order"));
+    EXPECT_EQ(message, question);
+    EXPECT_EQ(FileBytes(archive), grown) << "No keeps the archive";
+    EXPECT_EQ(FileBytes(folder / "orders" / "Index.tlb"), index) << "and its index record";
+    EXPECT_TRUE(run.Doc().m_bOrderModified);
+
+    message.clear();
+    AnswerMessage(QMessageBox::Yes, message);
+    ASSERT_TRUE(run.Choose("Save Order"));
+    EXPECT_EQ(message, question);
+    EXPECT_FALSE(run.Doc().m_bOrderModified);
+    CQNLZipReader saved;
+    ASSERT_TRUE(saved.Open(archive.string(), CCastIO::OrderArchivePassword()));
+    EXPECT_EQ(saved.Entries().size(), static_cast<size_t>(objects) + 2) << "Yes saves this run's order";
 }
