@@ -79,12 +79,8 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
 
     // ---- Automated Construction ------------------------------------------------------------------
     // Its message names every marking kind with the vertices of its colour and what was built.
-    std::string told;
-    bool shown = false;
-    AcceptNextMessageBox(told, shown);
-    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-    WaitFor(shown);
-    ASSERT_TRUE(shown) << "Automated Construction says what it found and built";
+    const std::string told = RunAutomatedConstruction(run);
+    ASSERT_FALSE(told.empty()) << "Automated Construction says what it found and built";
     EXPECT_EQ(told.substr(0, told.find('\n')), "Automated Construction built 6 elements.") << told;
     const struct {
         const char* kind;
@@ -129,10 +125,7 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     EXPECT_TRUE(Built(doc, model).empty()) << "one Undo removes the whole framework";
 
     // ---- Built again; retention beads on the upper base ----------------------------------
-    AcceptNextMessageBox(told, shown);
-    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-    WaitFor(shown);
-    ASSERT_TRUE(shown);
+    ASSERT_FALSE(RunAutomatedConstruction(run).empty());
     CObjTriMesh* area = nullptr;
     for (CObjTriMesh* o : Built(doc, model))
         if (!area && o->GetName() == "Upper Base")
@@ -218,12 +211,7 @@ TEST(AutomatedConstructionInProgram, HexadecimalMarkingColoursBuildWhatTheBuiltI
         PaintUpperFramework(*model);
         ASSERT_NE(TopViewOnModel(run, *model), nullptr);
         // The one message says what was built, nothing that went wrong.
-        std::string told;
-        bool shown = false;
-        AcceptNextMessageBox(told, shown);
-        ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-        WaitFor(shown);
-        ASSERT_TRUE(shown);
+        const std::string told = RunAutomatedConstruction(run);
         EXPECT_EQ(told.substr(0, told.find('\n')), "Automated Construction built 6 elements.") << told;
         EXPECT_EQ(told.find("not these"), std::string::npos) << told;
         for (CObjTriMesh* o : Built(run.Doc(), model))
@@ -254,12 +242,8 @@ TEST(AutomatedConstructionInProgram, OnALabelledScanTheMessageNamesWhatWasFoundA
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(model->m_bVertexColors) << "the labels come as colours";
         model->SetName("FixedModel");
-        std::string told;
-        bool shown = false;
-        AcceptNextMessageBox(told, shown);
-        ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-        WaitFor(shown, 3000);
-        ASSERT_TRUE(shown);
+        const std::string told = RunAutomatedConstruction(run);
+        ASSERT_FALSE(told.empty()) << "Automated Construction says what it found and built";
         // Every kind is named with its colour's vertices; the clasp colour finds label colours.
         for (const char* kind : {"retention area", "base", "clasp", "occlusal rest", "finish line"})
             EXPECT_NE(told.find("\n" + std::string(kind) + " colour: "), std::string::npos) << kind << ": " << told;

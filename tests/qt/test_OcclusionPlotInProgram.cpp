@@ -33,6 +33,20 @@ bool OpenModelAndAntagonist(CProgramRun& run, const char* modelName, CObjTriMesh
     return true;
 }
 
+// A finished element in the document: a copy of the model lifted by the height (mm), "Clasp" of
+// group "CastConst".
+CObjTriMesh* AddLiftedClasp(CProgramRun& run, const CObjTriMesh& model, float lift)
+{
+    auto* element = new CObjTriMesh(model);
+    for (CQNLPt& p : element->m_Points)
+        p.z += lift;
+    element->CalcBoundingBox();
+    element->SetName("Clasp");
+    element->SetGroupName("CastConst");
+    run.Doc().AddObject(nullptr, element, 0);
+    return element;
+}
+
 } // namespace
 
 TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
@@ -48,14 +62,7 @@ TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
     ASSERT_TRUE(OpenModelAndAntagonist(run, "WorkModel", model, antagonist));
     antagonist->SetDisplayMode(CQNLObject::kGouraud);
     const float transparency = antagonist->m_fTransparency;
-    // A finished element: a copy of the model lifted by 0.1 mm.
-    auto* element = new CObjTriMesh(*model);
-    for (CQNLPt& p : element->m_Points)
-        p.z += 0.1f;
-    element->CalcBoundingBox();
-    element->SetName("Clasp");
-    element->SetGroupName("CastConst");
-    run.Doc().AddObject(nullptr, element, 0);
+    CObjTriMesh* element = AddLiftedClasp(run, *model, 0.1f);
     run.Doc().UpdateAllViews(1);
     QApplication::processEvents();
 
@@ -214,14 +221,7 @@ TEST(OcclusionPlotInProgram, EscLeavesTheCameraAsItWasBeforeTheFirstPlotOrThickn
         ASSERT_TRUE(run.started);
         CObjTriMesh *model = nullptr, *antagonist = nullptr;
         ASSERT_TRUE(OpenModelAndAntagonist(run, "FixedModel", model, antagonist));
-        // A finished element: a part of the model lifted by 0.5 mm.
-        auto* element = new CObjTriMesh(*model);
-        for (CQNLPt& p : element->m_Points)
-            p.z += 0.5f;
-        element->CalcBoundingBox();
-        element->SetName("Clasp");
-        element->SetGroupName("CastConst");
-        run.Doc().AddObject(nullptr, element, 0);
+        AddLiftedClasp(run, *model, 0.5f);
         CQtViewPane* pane = run.window->Pane(kLeftPane);
         auto* view = dynamic_cast<CQNLView*>(pane->Client());
         ASSERT_NE(view, nullptr);
