@@ -559,11 +559,12 @@ TEST_P(ConnectorNearTheGum, MadeSmallerToFitAndFinishedSound)
         EXPECT_EQ(asked, 0) << question;
     }
     CObjTriMesh* bar = connector->m_pElement;
-    const float shift = c.m_fShift;
+    // Where it stands: at the picks, or where they were moved to (onto the connector's place).
+    const CObjPtCloud picked = c.m_Picked;
     Press(*connector, IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));
-    for (int i = 0; i < 2; ++i)
-        EXPECT_LT(PlaceOf(*bar, *crowns[i], facing[i]).contactOffset, 1.0f + shift) << "near the pick on crown " << i;
+    for (const CQNLPt& p : picked.m_Points)
+        EXPECT_LT(PlaceOf(*bar, *crowns[p.state], {p.x, p.y, p.z}).contactOffset, 1.0f) << "at the pick on crown " << p.state;
 }
 
 // The gum distances of the picks: the section made smaller a little, and low (where the tube

@@ -23,6 +23,15 @@ constexpr float kPi = 3.1415927f;
 // How far a stored point may lie from its crown when the connector is edited again.
 constexpr float kEditTolerance = 0.03f;
 
+// The points of the cloud as one GL primitive of the mode.
+void DrawPoints(const CObjPtCloud& points, GLenum mode)
+{
+    glBegin(mode);
+    for (const CQNLPt& p : points.m_Points)
+        glVertex3f(p.x, p.y, p.z);
+    glEnd();
+}
+
 } // namespace
 
 CCastConnectorDlg::CCastConnectorDlg() : CCastConstructionDlg(602)
@@ -670,14 +679,8 @@ void CCastConnectorDlg::DrawOverlay()
             glDisable(GL_LIGHTING);
             glColor3f(1.0f, 1.0f, 0.0f);
             glPointSize(3.0f);
-            glBegin(GL_LINE_LOOP);
-            for (const CQNLPt& p : side.curve.m_Points)
-                glVertex3f(p.x, p.y, p.z);
-            glEnd();
-            glBegin(GL_POINTS);
-            for (const CQNLPt& p : side.curve.m_Points)
-                glVertex3f(p.x, p.y, p.z);
-            glEnd();
+            DrawPoints(side.curve, GL_LINE_LOOP);
+            DrawPoints(side.curve, GL_POINTS);
             glPointSize(1.0f);
             side.editor.Draw();
         }
@@ -703,17 +706,11 @@ void CCastConnectorDlg::DrawOverlay()
             // Over the crowns, which hide the section's middle and lie round the missed points.
             glDisable(GL_DEPTH_TEST);
             glLineWidth(2.0f);
-            glBegin(GL_LINE_LOOP);
-            for (const CQNLPt& q : c.m_FailedSection.m_Points)
-                glVertex3f(q.x, q.y, q.z);
-            glEnd();
+            DrawPoints(c.m_FailedSection, GL_LINE_LOOP);
             glLineWidth(1.0f);
             glColor3f(1.0f, 0.0f, 0.0f);
             glPointSize(6.0f);
-            glBegin(GL_POINTS);
-            for (const CQNLPt& q : c.m_Missed.m_Points)
-                glVertex3f(q.x, q.y, q.z);
-            glEnd();
+            DrawPoints(c.m_Missed, GL_POINTS);
             glPointSize(1.0f);
             glEnable(GL_DEPTH_TEST);
         }
