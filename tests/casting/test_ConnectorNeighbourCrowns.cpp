@@ -17,6 +17,7 @@
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/JawTeeth.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -158,8 +159,7 @@ protected:
 // Yes take that section, and the status bar says it was made smaller as confirmed.
 TEST_F(ConnectorNeighbourCrowns, NoConnectorBelowTheTypedAreaWithoutTheTechniciansWord)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
@@ -214,8 +214,7 @@ TEST_F(ConnectorNeighbourCrowns, NoConnectorBelowTheTypedAreaWithoutTheTechnicia
 // reaches into both crowns there.
 TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBothCrowns)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
@@ -249,8 +248,7 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
 // crown to the second, and OK finishes it closed and manifold.
 TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapGiveAConnectorAcrossTheirContact)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(OverlapPicks(at)) << "the offset crowns overlap at their contact";

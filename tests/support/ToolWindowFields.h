@@ -1,20 +1,22 @@
 #pragma once
 // Tool windows held to the rules of dialogs, driven as the user drives them. Every editable edit
 // of an open tool window must be a declared number field (resources/NumberFields*.cpp), with
-// the range the window holds now (CQNLDialog::NumberField); each is typed into with "-1", "0",
+// the range the window holds now (CQNLDialog::NumberField); as the window opens each field's
+// range holds more than one value and takes the value the field shows. Each is typed into with "-1", "0",
 // "1e9", "abc", "", "nan" and its range's two ends and left. What the field refuses gets the
 // range message and the field shows its value again; what it takes (its ends among them) passes
 // without a message. Each refused text is then typed again and each of the window's push
 // buttons pressed (Cancel aside): the range message shows and nothing happens (the document,
 // its undo list and the window stay as they were). An edit on the program's list of edits whose
-// range follows the window (QnlFindOtherEdit) refuses text the same way, and a number far outside
-// its range it either refuses with the range message or takes at the range's nearest end, shows
-// and names in the status bar. A window's advanced
-// part ("More >>") is unfolded first.
+// range follows the window (QnlFindOtherEdit) refuses text the same way, and a number outside
+// its range ("-1" among them) it either refuses with the range message or takes at the range's
+// nearest end, shows and names in the status bar. A window's advanced part ("More >>") is
+// unfolded first.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -53,6 +55,12 @@ public:
         for (const CQNLControlState& c : window.GetControls())
             if (EditableEdit(c))
                 ids.push_back(c.tmpl.id);
+        // Every field as the window opens, before any is typed into (a range that follows
+        // another field is seen as the user first meets it).
+        for (int id : ids)
+            if (QnlFindNumberField(templateId, id, window.GetWindowText()))
+                if (const CQNLNumberField* f = window.NumberField(id))
+                    CheckOpening(window, *f);
         for (int id : ids) {
             SCOPED_TRACE("field " + std::to_string(id));
             if (!QnlFindNumberField(templateId, id, window.GetWindowText())) {
@@ -64,7 +72,8 @@ public:
                     continue;
                 }
                 std::cout << "[ tool     ] " << templateId << " field " << id << ": its range follows the window\n";
-                bool open = FollowOutside(window, id, "1e9") && FollowOutside(window, id, "-1e9");
+                bool open = FollowOutside(window, id, "-1") && FollowOutside(window, id, "1e9") &&
+                            FollowOutside(window, id, "-1e9");
                 for (const char* text : {"abc", "", "nan"})
                     open = open && RefuseText(window, id, text, {});
                 if (!open)
@@ -163,13 +172,15 @@ public:
         return true;
     }
 
-    // A number far outside typed into an edit whose range follows the window and left: either
-    // taken at the nearest end of the range (no message, the field shows the value taken, the
-    // status bar names what was typed and what was taken) or refused with one message naming
-    // the range (the field keeps its value). False when the window closed under it.
+    // A number typed into an edit whose range follows the window and left: either taken as
+    // typed (a number within the range), taken at the nearest end of the range (no message, the
+    // field shows the value taken, the status bar names what was typed and what was taken) or
+    // refused with one message naming the range (the field keeps its value). False when the
+    // window closed under it.
     static bool FollowOutside(CQNLDialog& window, int id, const std::string& text)
     {
         SCOPED_TRACE("typed \"" + text + "\"");
+        const auto number = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
         const std::string shown = window.GetDlgItemText(id);
         HeadlessUI().m_StatusText[0].clear();
         if (!TypeAndLeave(window, id, text))
@@ -178,13 +189,24 @@ public:
         if (!HeadlessUI().m_Messages.empty()) {
             EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
             EXPECT_NE(HeadlessUI().m_Messages.front().find("between"), std::string::npos) << HeadlessUI().m_Messages.front();
-            EXPECT_EQ(now, shown) << "a refused number leaves the field's value";
-        } else {
-            EXPECT_NE(now, text) << "a number outside the range is taken at its end";
+            EXPECT_EQ(number(now), number(shown)) << "a refused number leaves the field's value: " << now;
+        } else if (number(now) != number(text)) {
             EXPECT_NE(status.find(text + " is outside"), std::string::npos) << "the status bar says so: " << status;
             EXPECT_NE(status.find(now + " was taken"), std::string::npos) << "the status bar says so: " << status;
         }
         return true;
+    }
+
+    // A field as its window opens: its range holds more than one value (a range of one value
+    // refuses whatever else the user types, until another field widens it), and the value it
+    // shows is one it takes.
+    static void CheckOpening(const CQNLDialog& window, const CQNLNumberField& f)
+    {
+        SCOPED_TRACE("field " + std::to_string(f.id) + " as the window opens");
+        EXPECT_LT(f.lo, f.hi) << "the range " << Typed(f.lo) << " to " << Typed(f.hi) << " holds one value";
+        const std::string shown = window.GetDlgItemText(f.id);
+        EXPECT_TRUE(QnlNumberFieldTakes(f, shown, nullptr))
+            << "the field opens with \"" << shown << "\", outside " << Typed(f.lo) << " to " << Typed(f.hi);
     }
 
     // Drives one number field of the open window; false when the window closed under it.

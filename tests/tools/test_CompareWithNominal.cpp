@@ -141,6 +141,29 @@ TEST_F(CompareWithNominal, CompareAsksForTheCheckingDistanceAndOpensTheCompariso
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>(2, "Please enter a number between 0.001 and 100."));
 }
 
+TEST_F(CompareWithNominal, MeasuredPointsOnTheNominalOpenTheRangesAtTheCheckingDistance)
+{
+    // Every point on the sheet, or so near it that its deviation shows as 0.0000: no deviation
+    // gives the ranges a scale, so the display range opens at the distance checked and the
+    // tolerance field takes a positive tolerance.
+    for (float z : {0.0f, 0.00003f}) {
+        SCOPED_TRACE(z);
+        m_pCloud->m_Points.resize(4);
+        for (CQNLPt& p : m_pCloud->m_Points)
+            p.z = z;
+        CCompareNewDlg* tool = Open();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetDlgItemText(CCompareNewDlg::IDC_DISPLAY_RANGE), "1.0000");
+        EXPECT_EQ(tool->GetDlgItemText(CCompareNewDlg::IDC_TOLERANCE_RANGE), "0.1000");
+        HeadlessUI().m_Messages.clear();
+        tool->UserSetText(CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.05");
+        tool->UserLeaveEdit(CCompareNewDlg::IDC_TOLERANCE_RANGE);
+        EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+        EXPECT_FLOAT_EQ(tool->m_fTolerance, 0.05f);
+        tool->DestroyWindow();
+    }
+}
+
 TEST_F(CompareWithNominal, EditsRefuseValuesOutsideTheirRanges)
 {
     CCompareNewDlg* tool = Open();

@@ -21,6 +21,8 @@ namespace {
 constexpr int kAdvancedControls[] = {CCompareNewDlg::IDC_SHOW_OUT_OF_RANGE, CCompareNewDlg::IDC_HIDE_NOMINAL,
                                      CCompareNewDlg::IDC_HIDDEN_LINE, CCompareNewDlg::IDC_SHADING,
                                      CCompareNewDlg::IDC_RESOLUTION};
+// The smallest step the range fields show ("%.4f").
+constexpr float kShownStep = 0.0001f;
 } // namespace
 
 CCompareNewDlg::CCompareNewDlg() : CInteractionDlg(IDD)
@@ -45,6 +47,11 @@ bool CCompareNewDlg::OnInitDialog()
 
     const CQNLDistanceStats& stats = m_pDistances->Stats();
     m_fDisplayRange = std::max(std::fabs(stats.maximum), std::fabs(stats.minimum));
+    // Deviations that all show as 0.0000 (a surface measured against itself, or nothing within
+    // reach) give no scale of their own: the display range opens at the distance checked, so
+    // that the tolerance field takes a positive tolerance from the start.
+    if (!(m_fDisplayRange >= kShownStep / 2))
+        m_fDisplayRange = m_fMaxDistance;
     m_fTolerance = m_fDisplayRange / 10.0f;
     m_nSegments = 11;
     SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
