@@ -195,11 +195,10 @@ int CCastConnector::BuildNearPicks(CObjTriMesh* mesh)
         return m_nFailure == kBuilt ? 0 : -1;
     const CObjPtCloud picked = m_Picked, failedSection = m_FailedSection, missed = m_Missed;
     const int failure = m_nFailure, failedPick = m_nFailedPick;
-    // Along the line between the crowns' middles, at the picks and then moved across it.
+    // Along the line between the crowns' middles, through the middle of the picks and then
+    // moved across it; the picks move onto that line, so that the line between them runs
+    // along the crowns' line too (as a connector edited again rebuilds it).
     m_bCrownAxis = true;
-    mesh->Clear();
-    if (Build(mesh) == 0)
-        return 0;
     float R[9], t[3], m[3];
     Frame(R, t, m);
     // The frame's local x and y axes in the world (the section's width and height).
@@ -207,8 +206,10 @@ int CCastConnector::BuildNearPicks(CObjTriMesh* mesh)
     CObjTriMesh& crown0 = *m_Crowns[static_cast<size_t>(picked.m_Points[0].state)];
     CObjTriMesh& crown1 = *m_Crowns[static_cast<size_t>(picked.m_Points[1].state)];
     const float back[3] = {-m[0], -m[1], -m[2]};
-    for (float r = kSearchStep; r <= kSearchReach + 1e-4f; r += kSearchStep) {
-        for (int k = 0; k < kSearchDirections; ++k) {
+    const int rings = static_cast<int>(std::lround(kSearchReach / kSearchStep));
+    for (int ring = 0; ring <= rings; ++ring) {
+        const float r = kSearchStep * static_cast<float>(ring);
+        for (int k = 0; k < (ring == 0 ? 1 : kSearchDirections); ++k) {
             const float a = kTwoPi * static_cast<float>(k) / kSearchDirections;
             const float o[3] = {r * (std::cos(a) * across[0][0] + std::sin(a) * across[1][0]),
                                 r * (std::cos(a) * across[0][1] + std::sin(a) * across[1][1]),

@@ -47,12 +47,12 @@ public:
     // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
     // may be partly rewritten; m_nFailure and m_nFailedPick say why).
     int Build(CObjTriMesh* mesh);
-    // Build; where the section does not fit at the picks, the same along the crowns' line
-    // (m_bCrownAxis), then the nearest place where it fits at its size: that line moved
-    // across itself by up to kSearchReach (rings of
-    // kSearchStep, kSearchDirections directions each), the picks then moved onto the crowns
-    // where the section's middle meets them (m_fShift says how far they moved). -1 with the
-    // picks, the failure and the failed section of the first attempt back.
+    // Build; where the section does not fit at the picks, the nearest place where it fits at
+    // its size along the crowns' line (m_bCrownAxis): that line through the picks' middle,
+    // then moved across itself by up to kSearchReach (rings of kSearchStep, kSearchDirections
+    // directions each), the picks moved onto the crowns where the section's middle meets them
+    // (m_fShift says how far across). -1 with the picks, the failure and the failed section
+    // of the first attempt back.
     int BuildNearPicks(CObjTriMesh* mesh);
     // The largest section of the radii's aspect that fits near the picks (BuildNearPicks),
     // smaller than the current one by kShrink of its area at a time while each radius stays at
