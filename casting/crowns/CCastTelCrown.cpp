@@ -8,6 +8,7 @@
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
 #include "casting/crowns/CastCrownStrips.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -217,7 +217,8 @@ TEST_F(Startup, AutosaveIsOfferedAndKeptUntilTheUserAnswers)
     ASSERT_TRUE(Start());
     HeadlessUI().m_Answers = {IDYES};
     ASSERT_TRUE(m_pHost->FireTimer(1));
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!");
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!\nThe order archive \"autosave.tmp\" cannot be "
+                                              "opened: the archive is missing or no zip archive.");
     EXPECT_TRUE(std::filesystem::exists(Autosave()));
     Stop();
     EXPECT_FALSE(std::filesystem::exists(Autosave())) << "asked: an orderly end removes it";
@@ -259,7 +260,7 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     ASSERT_TRUE(Start({stl.string(), missing}));
     CQNLApp& app = *m_pProgram->GetApp();
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to load " + missing + "!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to load " + missing + "!\nCause: the file cannot be opened");
     ASSERT_NE(m_pProgram->GetDocument()->m_Objects.GetFirst(), nullptr) << "the file's mesh is in the document";
     EXPECT_EQ(m_pProgram->GetDocument()->m_Objects.GetFirst()->GetName(), "tri");
     ASSERT_EQ(app.m_RecentFiles.GetSize(), 1) << "a file that did not load is not listed";

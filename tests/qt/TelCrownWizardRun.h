@@ -1,8 +1,9 @@
 #pragma once
-// The Telescopic Crown wizard in the real program on the teeth of a real jaw scan, as the user
-// drives it: the scan as the model, a margin line (the gum line of a found tooth, or that line
-// moved out over the gum) accepted as "TelCrownPL" and the wizard opened on it, Next and Back
-// clicked, the library tooth chosen from the "Tooth:" list with the mouse.
+// The Telescopic Crown wizard driven in the real program as the technician drives it: the
+// margin line accepted as "TelCrownPL", the pages walked with Next, the library tooth chosen in
+// the "Tooth:" list with the mouse; and the anatomic road with all its defaults to the finished
+// "Telescopic Crown".
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,9 +18,10 @@
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "app/document/CQNLDoc.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "app/program/CQNLApp.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
-#include "casting/crowns/CCastTelCrown.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/qt/ProgramRun.h"
 
@@ -31,7 +33,7 @@ inline void ClickNext(CCastTelCrownWizardDlg& wizard)
 
 // Chooses the entry of the list with the mouse, as the user does: the list opened, the entry
 // clicked (the arrow keys are the program's accelerators while the wizard has the focus).
-inline void ChooseEntry(QComboBox* list, int index)
+inline void ChooseListEntry(QComboBox* list, int index)
 {
     list->showPopup();
     QApplication::processEvents();
@@ -84,6 +86,36 @@ inline void AddModel(CProgramRun& run, const JawTeeth& jaw)
     QApplication::processEvents();
 }
 
+// Picks the tooth at the position in its quadrant (0 the central incisor, 5 the first molar) of
+// the jaw in the "Tooth:" list: of the right and the left quadrant's the one whose placed
+// mesio-distal axis runs closest along the arch (towards the next tooth of the chain).
+inline void ChooseLibraryToothAt(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, int position)
+{
+    const JawTooth &t = jaw.chain[static_cast<size_t>(which)], &n = jaw.chain[static_cast<size_t>(which + 1)];
+    float along[2] = {n.centre[0] - t.centre[0], n.centre[1] - t.centre[1]};
+    const float l = std::hypot(along[0], along[1]);
+    along[0] /= l, along[1] /= l;
+    auto* list = ControlOf<QComboBox>(wizard, IDC_TCW_TOOTH);
+    ASSERT_NE(list, nullptr);
+    int best = -1;
+    float bestFit = -1;
+    for (const int index : {(jaw.upper ? 0 : 21) + position, (jaw.upper ? 7 : 14) + position}) {
+        ChooseListEntry(list, index);
+        ASSERT_NE(wizard.m_pLibraryCrown, nullptr) << "the program's archive holds the tooth";
+        const float* axis = wizard.m_TelCrown.m_ToothFrame;
+        const float fit = std::fabs(axis[0] * along[0] + axis[1] * along[1]);
+        if (fit > bestFit)
+            bestFit = fit, best = index;
+    }
+    ChooseListEntry(list, best);
+}
+
+// Tooth 6 (a molar) or 4 (a premolar) of the jaw, as ChooseLibraryToothAt.
+inline void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, bool molar)
+{
+    ChooseLibraryToothAt(wizard, jaw, which, molar ? 5 : 3);
+}
+
 // ESC answered Yes to the abort question: the question asked, the wizard gone.
 inline void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
 {
@@ -100,53 +132,65 @@ inline void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
     ASSERT_EQ(QnlActiveElement(), nullptr) << "aborted";
 }
 
-// Picks the tooth at the position in its quadrant (0 the central incisor, 5 the first molar) of
-// the jaw in the "Tooth:" list: of the right and the left quadrant's the one whose placed
-// mesio-distal axis runs closest along the arch (towards the next tooth of the chain).
-inline void ChooseLibraryToothAt(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, int position)
+// The gum line moved the distance outwards in the plan (away from the tooth's middle, across
+// the line) and laid onto the model at its nearest surface: a margin line drawn wider.
+inline CObjPtCloud MarginOutside(CObjTriMesh& model, const JawTooth& tooth, float distance)
 {
-    const JawTooth &t = jaw.chain[static_cast<size_t>(which)], &n = jaw.chain[static_cast<size_t>(which + 1)];
-    float along[2] = {n.centre[0] - t.centre[0], n.centre[1] - t.centre[1]};
-    const float l = std::hypot(along[0], along[1]);
-    along[0] /= l, along[1] /= l;
-    auto* list = ControlOf<QComboBox>(wizard, IDC_TCW_TOOTH);
-    ASSERT_NE(list, nullptr);
-    int best = -1;
-    float bestFit = -1;
-    for (const int index : {(jaw.upper ? 0 : 21) + position, (jaw.upper ? 7 : 14) + position}) {
-        ChooseEntry(list, index);
-        ASSERT_NE(wizard.m_pLibraryCrown, nullptr) << "the program's archive holds the tooth";
-        const float* axis = wizard.m_TelCrown.m_ToothFrame;
-        const float fit = std::fabs(axis[0] * along[0] + axis[1] * along[1]);
-        if (fit > bestFit)
-            bestFit = fit, best = index;
-    }
-    ChooseEntry(list, best);
-}
-
-// Tooth 6 (a molar) or 4 (a premolar) of the jaw, as ChooseLibraryToothAt.
-inline void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, bool molar)
-{
-    ChooseLibraryToothAt(wizard, jaw, which, molar ? 5 : 3);
-}
-
-inline CObjPtCloud LineOutside(CObjTriMesh& model, const JawTooth& tooth, float distance)
-{
-    CObjPtCloud gum = GumLine(tooth), best;
-    float farthest = -1;
-    for (const float d : {distance, -distance}) {
-        CObjPtCloud out;
-        if (CCastTelCrown().OffsetCurveOnSurface(&model, &gum, d, &out) != 0 || out.m_Points.empty())
+    CObjPtCloud line = GumLine(tooth);
+    if (distance <= 0)
+        return line;
+    model.UpdateMeshGrid(model.GetAverageEdgeLength());
+    const int n = line.GetNumPoints();
+    CObjPtCloud moved;
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt &a = line.m_Points[static_cast<size_t>((i + n - 1) % n)], &b = line.m_Points[static_cast<size_t>((i + 1) % n)];
+        CQNLPt p = line.m_Points[static_cast<size_t>(i)];
+        float across[2] = {b.y - a.y, a.x - b.x};
+        const float l = std::hypot(across[0], across[1]);
+        if (!(l > 0))
             continue;
-        double r = 0;
-        for (const CQNLPt& p : out.m_Points)
-            r += std::hypot(p.x - tooth.centre[0], p.y - tooth.centre[1]);
-        r /= static_cast<double>(out.m_Points.size());
-        if (r > farthest)
-            farthest = static_cast<float>(r), best = out;
+        if (across[0] * (p.x - tooth.centre[0]) + across[1] * (p.y - tooth.centre[1]) < 0)
+            across[0] = -across[0], across[1] = -across[1];
+        const float at[3] = {p.x + distance * across[0] / l, p.y + distance * across[1] / l, p.z};
+        float s = 0, t = 0, d = 0;
+        int code = 0;
+        const CQNLMeshTri* tri = model.GetMeshGrid()->FindClosestTriangle(at, 3.0f, s, t, d, code, 0);
+        if (!tri)
+            continue;
+        const CQNLPt q = model.PointAt(*tri, s, t);
+        p.x = q.x, p.y = q.y, p.z = q.z;
+        moved.AddPoint(p);
     }
-    best.CalcBoundingBox();
-    return best;
+    moved.CalcBoundingBox();
+    return moved;
+}
+
+// The anatomic road with every default from the margin line to the finished crown: Next,
+// Next, the library tooth of the jaw (ChooseLibraryTooth), Next to the freeforming, Next to
+// the reduction, Next to the evaluation, Finish. Every message box fails the test. The crown
+// is the document's newest "Telescopic Crown".
+inline CObjTriMesh* BuildWizardCrown(CProgramRun& run, const JawTeeth& jaw, int which, bool molar, const CObjPtCloud& margin)
+{
+    CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(run, margin);
+    EXPECT_NE(wizard, nullptr);
+    if (!wizard)
+        return nullptr;
+    const CMessageBoxesFail failures;
+    for (const int page : {1, 2}) {
+        ClickNext(*wizard);
+        EXPECT_EQ(wizard->m_nPage, page);
+    }
+    ChooseLibraryTooth(*wizard, jaw, which, molar);
+    for (const int page : {4, 5, 6}) {
+        ClickNext(*wizard);
+        EXPECT_EQ(wizard->m_nPage, page);
+        if (wizard->m_nPage != page)
+            return nullptr;
+    }
+    ClickNext(*wizard);
+    EXPECT_EQ(QnlActiveElement(), nullptr) << "Finish closes the wizard";
+    std::vector<CQNLObject*> crowns = QnlNamedObjects(run.Doc(), "Telescopic Crown", "CastConst");
+    return crowns.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(crowns.back());
 }
 
 // The fields with a slider, by page.
@@ -223,7 +267,7 @@ public:
     CObjPtCloud Margin(int which, float outside)
     {
         const JawTooth& tooth = jaw.chain[static_cast<size_t>(which)];
-        return outside > 0 ? LineOutside(*model, tooth, outside) : GumLine(tooth);
+        return outside > 0 ? MarginOutside(*model, tooth, outside) : GumLine(tooth);
     }
     JawTeeth jaw;
     std::unique_ptr<CProgramRun> run;

@@ -27,7 +27,9 @@
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/ArchTeeth.h"
+#include "tests/qt/ProgramRun.h"
 #include "tests/qt/TelCrownWizardRun.h"
+
 
 class AnatomicCrownInProgram : public ::testing::TestWithParam<const char*> {};
 
