@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/QnlPaths.h"
+#include "platform/QnlStoredText.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ std::string Unescape(const std::string& s)
 }
 
 std::unique_ptr<CQNLProfile> g_profile;
+
+CQNLProfileLog& ProfileLog()
+{
+    static CQNLProfileLog log;
+    return log;
+}
 
 } // namespace
 
@@ -138,6 +145,15 @@ const CQNLProfile::Section* CQNLProfile::FindSection(const std::string& name) co
     return nullptr;
 }
 
+const CQNLProfile::Entry* CQNLProfile::FindEntry(const std::string& section, const std::string& key) const
+{
+    if (const Section* s = FindSection(section))
+        for (const Entry& e : s->entries)
+            if (SameText(e.key, key))
+                return &e;
+    return nullptr;
+}
+
 CQNLProfile::Section& CQNLProfile::GetOrAddSection(const std::string& name)
 {
     for (Section& s : m_Sections)
@@ -149,22 +165,37 @@ CQNLProfile::Section& CQNLProfile::GetOrAddSection(const std::string& name)
 
 int CQNLProfile::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const
 {
-    std::string text = GetProfileString(section, key, std::string());
-    if (text.empty())
+    return ReadInt(section, key, defaultValue, false);
+}
+
+int CQNLProfile::GetProfileColor(const std::string& section, const std::string& key, int defaultValue) const
+{
+    return ReadInt(section, key, defaultValue, true);
+}
+
+int CQNLProfile::ReadInt(const std::string& section, const std::string& key, int defaultValue, bool colour) const
+{
+    const Entry* entry = FindEntry(section, key);
+    if (!entry)
         return defaultValue;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    return end == text.c_str() ? defaultValue : static_cast<int>(v);
+    int value = 0;
+    const char* why = nullptr;
+    if (!QnlParseStoredInt(entry->value, value, colour))
+        why = colour ? "is no whole number in decimal or \"0x\" hexadecimal" : "is no whole number";
+    else if (colour && (value < 0 || value > 0xFFFFFF))
+        why = "is no colour (0 to 0xFFFFFF)";
+    if (!why)
+        return value;
+    if (const CQNLProfileLog& log = ProfileLog())
+        log(QnlSettingSetAsideText(section, key, entry->value, why, std::to_string(defaultValue)));
+    return defaultValue;
 }
 
 std::string CQNLProfile::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue) const
 {
-    if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries)
-            if (SameText(e.key, key))
-                return e.value;
-    return defaultValue;
+    const Entry* entry = FindEntry(section, key);
+    return entry ? entry->value : defaultValue;
 }
 
 bool CQNLProfile::WriteProfileInt(const std::string& section, const std::string& key, int value)
@@ -201,6 +232,11 @@ bool CQNLProfile::DeleteProfileEntry(const std::string& section, const std::stri
             }
     }
     return true;
+}
+
+void SetQnlProfileLog(CQNLProfileLog log)
+{
+    ProfileLog() = std::move(log);
 }
 
 CQNLProfile& QnlProfile()

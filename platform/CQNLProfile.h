@@ -5,6 +5,7 @@
 // with. Every write is saved at once (atomically, through a temporary file).
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,7 +15,12 @@ public:
     // Opens the profile stored at path (missing file: empty profile).
     explicit CQNLProfile(std::filesystem::path path);
 
+    // A whole number stored as "%d" writes it (QnlParseStoredInt); a missing key gives the
+    // default silently, any other text the default and a line in the settings log.
     int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
+    // A colour reference 0x00BBGGRR, stored as a whole number in decimal or in hexadecimal
+    // ("0xDFCDD6"); as GetProfileInt, and a number outside 0 to 0xFFFFFF is no colour either.
+    int GetProfileColor(const std::string& section, const std::string& key, int defaultValue) const;
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue = std::string()) const;
     // Write a value; false when the profile file could not be saved.
@@ -36,13 +42,20 @@ private:
     };
 
     void Load();
+    int ReadInt(const std::string& section, const std::string& key, int defaultValue, bool colour) const;
     bool Save() const;
     const Section* FindSection(const std::string& name) const;
+    const Entry* FindEntry(const std::string& section, const std::string& key) const;
     Section& GetOrAddSection(const std::string& name);
 
     std::filesystem::path m_Path;
     std::vector<Section> m_Sections;
 };
+
+// Where the profile reports a stored number it sets aside (one line each, ending in a line end):
+// the program installs its log; without one nothing is reported.
+using CQNLProfileLog = std::function<void(const std::string& line)>;
+void SetQnlProfileLog(CQNLProfileLog log);
 
 // The program's profile ($XDG_CONFIG_HOME/Tarvok Systems/Casting.ini); tests may replace it.
 CQNLProfile& QnlProfile();

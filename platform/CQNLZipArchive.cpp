@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <random>
+#include <string>
 
 namespace {
 constexpr size_t kChunk = 1 << 20;
@@ -124,6 +125,81 @@ bool Inflate(const std::vector<unsigned char>& in, size_t offset, uint64_t limit
     inflateEnd(&z);
     return status == Z_STREAM_END && out.size() <= limit;
 }
+// Little-endian values of a byte buffer.
+uint64_t LittleEndian(const std::vector<unsigned char>& b, size_t at, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = bytes; i-- > 0;)
+        v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// The last position of a zip signature ("PK" and two bytes) in the buffer at or before from;
+// npos when there is none.
+size_t LastSignature(const std::vector<unsigned char>& b, size_t from, unsigned char c, unsigned char d)
+{
+    for (size_t i = std::min(from + 1, b.size() >= 4 ? b.size() - 3 : 0); i-- > 0;)
+        if (b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == c && b[i + 3] == d)
+            return i;
+    return std::string::npos;
+}
+
+// The central directory that the archive's end record states, taken as the unzip library takes
+// it: from the zip64 end record when a zip64 locator leads to one, else from the last end
+// record. The directory lies just before the record that states it.
+struct StatedDirectory {
+    uint64_t size = 0;
+    uint64_t start = 0;
+};
+bool FindStatedDirectory(std::ifstream& file, StatedDirectory& directory)
+{
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    if (length < 22)
+        return false;
+    // The end record with its longest comment, and the zip64 locator before it.
+    const std::streamoff tailLength = std::min<std::streamoff>(length, 0xFFFF + 22 + 20);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailLength));
+    file.seekg(length - tailLength);
+    file.read(reinterpret_cast<char*>(tail.data()), tailLength);
+    if (!file)
+        return false;
+    const size_t end = LastSignature(tail, tail.size() - 22, 5, 6);
+    if (end == std::string::npos)
+        return false;
+    uint64_t record = static_cast<uint64_t>(length - tailLength) + end;
+    directory.size = LittleEndian(tail, end + 12, 4);
+    const size_t locator = LastSignature(tail, tail.size() - 20, 6, 7);
+    if (locator != std::string::npos && LittleEndian(tail, locator + 4, 4) == 0 &&
+        LittleEndian(tail, locator + 16, 4) == 1) {
+        std::vector<unsigned char> zip64(56);
+        const uint64_t at = LittleEndian(tail, locator + 8, 8);
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(zip64.data()), static_cast<std::streamsize>(zip64.size()));
+        if (file && LastSignature(zip64, 0, 6, 6) == 0) {
+            directory.size = LittleEndian(zip64, 40, 8);
+            record = at;
+        }
+    }
+    file.clear();
+    directory.start = record >= directory.size ? record - directory.size : 0;
+    return true;
+}
+
+// The name in the directory header at offset, empty when none starts there.
+std::string DirectoryNameAt(std::ifstream& file, uint64_t offset)
+{
+    std::vector<unsigned char> head(46);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    if (!file || LastSignature(head, 0, 1, 2) != 0 || LittleEndian(head, 28, 2) > 255)
+        return {};
+    std::string name(LittleEndian(head, 28, 2), '\0');
+    file.read(name.data(), static_cast<std::streamsize>(name.size()));
+    return file ? name : std::string();
+}
 } // namespace
 
 CQNLZipWriter::~CQNLZipWriter()
@@ -218,6 +294,7 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
     std::ifstream file(path, std::ios::binary);
     bool whole = unzGetGlobalInfo64(m_pZip, &global) == UNZ_OK && file.good();
     int status = whole ? unzGoToFirstFile(m_pZip) : UNZ_BADZIPFILE;
+    uint64_t headers = 0; // bytes of the directory headers read
     for (; whole && status == UNZ_OK; status = unzGoToNextFile(m_pZip)) {
         unz_file_info64 info{};
         char name[1024];
@@ -238,6 +315,7 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
         entry.dosDate = info.dosDate;
         entry.method = static_cast<int>(info.compression_method);
         whole = LocalNameMatches(file, entry.name);
+        headers += 46 + info.size_filename + info.size_file_extra + info.size_file_comment;
         m_Entries.push_back(std::move(entry));
     }
     // The walk ends only at the end of the list, with as many entries as the end record counts:
@@ -246,6 +324,21 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
     if (!whole || status != UNZ_END_OF_LIST_OF_FILE || m_Entries.size() != global.number_entry) {
         Close();
         m_Error = "has a damaged directory";
+        return false;
+    }
+    // The entries counted must also fill the directory the end record names: counts lowered
+    // together (both of this disk and of all) leave directory headers unread, entries the
+    // archive holds but the walk never reaches.
+    StatedDirectory stated;
+    if (!FindStatedDirectory(file, stated) || stated.size != headers) {
+        const size_t counted = m_Entries.size();
+        const std::string next = stated.size > headers ? DirectoryNameAt(file, stated.start + headers) : std::string();
+        Close();
+        m_Error = "has a damaged directory: its end record counts " + std::to_string(counted) +
+                  " entries, whose headers take " + std::to_string(headers) + " bytes, but names a directory of " +
+                  std::to_string(stated.size) + " bytes";
+        if (!next.empty())
+            m_Error += " (the entry \"" + next + "\" and what may follow it are not counted)";
         return false;
     }
     return true;

@@ -55,7 +55,9 @@ public:
 
     // Opens the archive and reads its directory. False when the file is missing, is not a zip
     // archive, or its directory is damaged: an entry that cannot be read, fewer entries than
-    // the end record counts, or a directory name that differs from its entry's local header.
+    // the end record counts, entries that do not fill the directory size the end record
+    // states (counts lowered to hide entries), or a directory name that differs from its
+    // entry's local header.
     // Error() then says which, to follow "The archive ".
     bool Open(const std::string& path, const std::string& password);
     const std::string& Error() const { return m_Error; }

@@ -1,4 +1,5 @@
 #include "analysis/parts/QnlCastingParts.h"
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/PointPositionSet.h"
+#include "objects/QnlElementNames.h"
 
 namespace {
 
@@ -21,13 +24,10 @@ constexpr size_t kVotesPerElement = 400;
 // The names as the user reads them: a name that several elements share gets its ordinal.
 std::vector<std::string> ShownNames(const std::vector<CQNLCastingElement>& elements)
 {
-    std::map<std::string, int> total, seen;
+    std::vector<std::string> names;
     for (const CQNLCastingElement& e : elements)
-        ++total[e.name];
-    std::vector<std::string> out;
-    for (const CQNLCastingElement& e : elements)
-        out.push_back(total[e.name] > 1 ? e.name + " " + std::to_string(++seen[e.name]) : e.name);
-    return out;
+        names.push_back(e.name);
+    return QnlNumberedNames(names);
 }
 
 // The element whose vertices come nearest to the piece's (a sample of each, at most
@@ -53,6 +53,34 @@ int NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElemen
     return nearest;
 }
 
+// The element that shares the most points with the piece (a piece of it that a cut, a
+// subtraction or a merge left apart: it holds the element's triangles there); -1 when none
+// shares any (a finalized casting is not asked). The elements' point sets are made on the first
+// call.
+int HoldingElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElement>& elements,
+                   std::vector<CQNLPositionSet>& corners)
+{
+    if (corners.empty())
+        for (const CQNLCastingElement& e : elements) {
+            corners.emplace_back();
+            if (e.mesh && !e.finalizedCasting)
+                corners.back().insert(e.mesh->m_Points.begin(), e.mesh->m_Points.end());
+        }
+    int holder = -1;
+    size_t most = 0;
+    for (size_t e = 0; e < corners.size(); ++e) {
+        // A casting finished as a whole holds every piece's points: its pieces are its own.
+        if (elements[e].finalizedCasting)
+            continue;
+        size_t shared = 0;
+        for (const CQNLPt& p : piece.m_Points)
+            shared += corners[e].count(p);
+        if (shared > most)
+            most = shared, holder = static_cast<int>(e);
+    }
+    return holder;
+}
+
 } // namespace
 
 std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements)
@@ -63,7 +91,8 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
     std::vector<std::unique_ptr<CObjTriMesh>> pieces;
     for (CObjTriMesh* part : split) {
         std::unique_ptr<CObjTriMesh> owned(part);
-        if (QnlSignedVolume6(*owned) > 0.0)
+        // Voids and pieces of no volume are no parts of the casting.
+        if (QnlSignedVolume6(*owned) > 0.0 && !QnlIsPieceOfNoVolume(*owned))
             pieces.push_back(std::move(owned));
     }
     std::vector<CQNLCastingPart> parts(pieces.size());
@@ -103,9 +132,12 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
         if (*most > 0)
             parts[static_cast<size_t>(most - votes.begin())].elements.push_back(names[e]);
     }
+    std::vector<CQNLPositionSet> corners;
     for (size_t i = 0; i < pieces.size(); ++i)
         if (parts[i].elements.empty()) {
-            const int nearest = NearestElement(*pieces[i], elements);
+            const int holder = HoldingElement(*pieces[i], elements, corners);
+            parts[i].ofElement = holder >= 0;
+            const int nearest = holder >= 0 ? holder : NearestElement(*pieces[i], elements);
             if (nearest >= 0) {
                 parts[i].nearest = names[static_cast<size_t>(nearest)];
                 parts[i].ofFinalizedCasting = elements[static_cast<size_t>(nearest)].finalizedCasting;
@@ -122,27 +154,34 @@ std::vector<CQNLCastingPart> QnlRemoveLooseFragments(CObjTriMesh& casting, const
     for (CQNLCastingPart& part : QnlCastingParts(casting, elements))
         if (part.elements.empty() && part.volume < kLooseFragmentVolume)
             removed.push_back(std::move(part));
-    if (removed.empty())
-        return removed;
-    for (CQNLMeshTri& t : casting.m_Triangles)
-        t.flag = 0;
+    std::vector<int> gone;
     for (const CQNLCastingPart& part : removed)
-        for (int t : part.triangleIds)
-            casting.m_Triangles[static_cast<size_t>(t)].flag = -1;
-    casting.DeleteMarkedTriangles();
-    casting.DeleteEdges();
-    casting.DeleteMeshGrid();
-    casting.InvalidateDisplayList();
-    casting.CalcBoundingBox();
+        gone.insert(gone.end(), part.triangleIds.begin(), part.triangleIds.end());
+    if (!gone.empty())
+        QnlDeleteTriangles(casting, gone);
     return removed;
+}
+
+void QnlDeleteTriangles(CObjTriMesh& mesh, const std::vector<int>& triangles)
+{
+    for (CQNLMeshTri& t : mesh.m_Triangles)
+        t.flag = 0;
+    for (int t : triangles)
+        mesh.m_Triangles[static_cast<size_t>(t)].flag = -1;
+    mesh.DeleteMarkedTriangles();
+    mesh.DeleteEdges();
+    mesh.DeleteMeshGrid();
+    mesh.InvalidateDisplayList();
+    mesh.CalcBoundingBox();
 }
 
 std::string QnlLooseFragmentLogLine(const CQNLCastingPart& fragment)
 {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Removed a loose fragment of %.2f mm3 (%d triangles) beside %s: it holds no element and is below %.1f mm3\n",
-                  fragment.volume, fragment.triangles, fragment.nearest.empty() ? "no element" : fragment.nearest.c_str(),
+                  "Removed a loose fragment of %.2f mm3 (%d triangles) %s %s: it holds no element and is below %.1f mm3\n",
+                  fragment.volume, fragment.triangles, fragment.ofElement ? "of" : "beside",
+                  fragment.nearest.empty() ? "no element" : fragment.nearest.c_str(),
                   kLooseFragmentVolume);
     return line;
 }
@@ -175,6 +214,10 @@ std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, c
             char size[96];
             std::snprintf(size, sizeof size, "a piece of %.1f mm3 of the finalized casting", parts[i].volume);
             list = size;
+        } else if (list.empty() && parts[i].ofElement) {
+            char size[96];
+            std::snprintf(size, sizeof size, "a piece of %.1f mm3 of ", parts[i].volume);
+            list = size + parts[i].nearest;
         } else if (list.empty()) {
             char size[96];
             std::snprintf(size, sizeof size, "no element, a piece of %.1f mm3", parts[i].volume);

@@ -5,7 +5,8 @@
 // holds before they go on.
 //
 // A piece is an edge-connected part of the casting that encloses material (positive signed
-// volume); a shell turned inward is a void inside another piece, not a piece of its own.
+// volume); a shell turned inward is a void inside another piece, not a piece of its own, and a
+// piece of no volume (QnlPiecesOfNoVolume.h) is no piece of the casting at all.
 //
 // A piece that holds no element is a fragment that a cut or a subtraction left of an element:
 // below kLooseFragmentVolume it is no part of the design and is removed (QnlRemoveLooseFragments);
@@ -29,14 +30,16 @@ struct CQNLCastingElement {
 
 // One piece of the casting: its triangle count and the elements that lie in it (their names,
 // in element order; a name that several elements share is numbered: "Clasp 1", "Clasp 2");
-// the volume it encloses (mm³), the element it lies nearest to (its shown name; empty without
-// elements), whether that element is a finalized casting, and the indices of its triangles in
-// the casting.
+// the volume it encloses (mm³); for a piece without elements the element it is a piece of
+// (ofElement: it holds some of that element's triangles, as a fragment a cut left apart) or
+// else the element it lies nearest to (its shown name; empty without elements), whether that
+// element is a finalized casting, and the indices of its triangles in the casting.
 struct CQNLCastingPart {
     int triangles = 0;
     std::vector<std::string> elements;
     double volume = 0.0;
     std::string nearest;
+    bool ofElement = false;
     bool ofFinalizedCasting = false;
     std::vector<int> triangleIds;
 };
@@ -50,6 +53,9 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
 // than kLooseFragmentVolume (the casting must have at least one element; with none nothing is
 // removed). Returns the removed pieces (their triangle ids are of the casting before).
 std::vector<CQNLCastingPart> QnlRemoveLooseFragments(CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements);
+
+// Deletes the triangles (indices into the mesh) and the points only they used.
+void QnlDeleteTriangles(CObjTriMesh& mesh, const std::vector<int>& triangles);
 
 // The line of the log for a removed fragment: its size, where it lay and why it went.
 std::string QnlLooseFragmentLogLine(const CQNLCastingPart& fragment);

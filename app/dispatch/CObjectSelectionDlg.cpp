@@ -9,6 +9,7 @@
 #include "app/view/CQNLViewFrame.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/model/CQNLObject.h"
+#include "objects/QnlElementNames.h"
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -165,14 +166,21 @@ void CObjectSelectionDlg::FillList()
     ResetContent(IDC_SEL_LIST);
     m_Objects.clear();
     const bool ignoreHidden = IsDlgButtonChecked(IDC_SEL_IGNORE_HIDDEN) != 0;
+    // Named among all the candidates, whatever the filters hide, so that a line keeps its name
+    // and it is the one the message on a casting of separate parts gives the element.
+    std::vector<CQNLObject*> candidates;
+    for (int id : m_CandidateIds)
+        if (CQNLObject* o = m_pDoc ? m_pDoc->m_Objects.FindById(id) : nullptr; o && o->m_nEditLock != 1)
+            candidates.push_back(o);
+    const std::vector<std::string> names = QnlElementNames({candidates.begin(), candidates.end()});
     int widest = 0;
-    for (int id : m_CandidateIds) {
-        CQNLObject* o = m_pDoc ? m_pDoc->m_Objects.FindById(id) : nullptr;
-        if (!o || o->m_nEditLock == 1 || (ignoreHidden && !o->IsVisible()))
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        CQNLObject* o = candidates[i];
+        if (ignoreHidden && !o->IsVisible())
             continue;
         if (m_nTypeFilter != 0 && !IsOfCategory(o->GetType(), m_nTypeFilter))
             continue;
-        const std::string name = o->GetDisplayName();
+        const std::string& name = names[i];
         const int entry = AddString(IDC_SEL_LIST, name);
         SetItemData(IDC_SEL_LIST, entry, o->GetId());
         int cx = 0, cy = 0;

@@ -1,7 +1,10 @@
 #include "app/document/CastingPartsCheck.h"
 
+#include <algorithm>
+
 #include "app/document/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/QnlElementNames.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace {
@@ -48,19 +51,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// The elements a merged casting names by the ids of their locked copies, in merge order. A
+// casting merged again names the copy of the earlier casting among them: its own elements stand
+// in its place, so that each piece is named by the elements it is made of. An earlier casting
+// that names none (one finalized as a whole) is an element of its own.
+void CollectMerged(CQNLDoc& doc, const CObjTriMesh& casting, std::vector<int>& seen, std::vector<CQNLCastingElement>& elements)
+{
+    for (int id : casting.m_Attributes) {
+        auto* mesh = dynamic_cast<const CObjTriMesh*>(doc.m_Objects.FindById(id));
+        if (!mesh || std::find(seen.begin(), seen.end(), id) != seen.end())
+            continue;
+        seen.push_back(id);
+        if (mesh->GetName() == "FinalConstruction" && !mesh->m_Attributes.empty())
+            CollectMerged(doc, *mesh, seen, elements);
+        else
+            elements.push_back({QnlElementName(*mesh), mesh, mesh->GetName() == "FinalConstruction"});
+    }
+}
+
+} // namespace
+
 std::vector<CQNLCastingElement> QnlCastingElements(CQNLDoc& doc, const CObjTriMesh& element)
 {
     std::vector<CQNLCastingElement> elements;
     // Named as the object lists (Edit Element's among them) show them: "Connector (CastConst)".
     // Merge Elements keeps the ids of the merged elements' locked copies with the casting.
     const bool casting = element.GetName() == "FinalConstruction";
-    if (casting)
-        for (int id : element.m_Attributes)
-            if (auto* mesh = dynamic_cast<const CObjTriMesh*>(doc.m_Objects.FindById(id)))
-                elements.push_back({mesh->GetDisplayName(), mesh});
+    if (casting) {
+        std::vector<int> seen{element.GetId()};
+        CollectMerged(doc, element, seen, elements);
+    }
     // A casting that names no elements is one finished before: a piece apart is its own piece.
     if (elements.empty())
-        elements.push_back({element.GetDisplayName(), &element, casting});
+        elements.push_back({QnlElementName(element), &element, casting});
     return elements;
 }
 

@@ -10,8 +10,9 @@
 class CQNLDoc;
 
 // Loads "autosave.tmp" (order-archive format) at path as the current order of doc; false when
-// it could not be loaded (the file is then left where it is).
-bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path);
+// it could not be loaded (the file is then left where it is), with why naming what was damaged
+// or missing.
+bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path, std::string& why);
 // Checks the order index of the order folder and converts it when needed; orders whose archive
 // is there without an index record (a save interrupted between the two) are listed again.
 void QnlCheckOrderIndex(const std::string& folder);

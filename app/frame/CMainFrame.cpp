@@ -198,8 +198,9 @@ void CMainFrame::OnFrameTimer(int id)
     const std::string path = AutosavePath();
     const std::string prompt = m_AutosavePrompt ? m_AutosavePrompt(path) : AutosavePrompt(path);
     if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        if (!m_LoadAutosave || !m_LoadAutosave(path))
-            AfxMessageBox(QnlLoadString(223));
+        std::string why;
+        if (!m_LoadAutosave || !m_LoadAutosave(path, why))
+            AfxMessageBox(why.empty() ? QnlLoadString(223) : QnlLoadString(223) + "\n" + why);
     } else {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);

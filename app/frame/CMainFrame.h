@@ -89,9 +89,10 @@ public:
 
     // The order archive's autosave services (until set: the frame's own prompt, no loader).
     // prompt: the question to ask for the autosave file; load: loads it as the current order,
-    // false on failure.
+    // false on failure with why saying what could not be read (shown under "Error loading
+    // data!").
     std::function<std::string(const std::string& path)> m_AutosavePrompt;
-    std::function<bool(const std::string& path)> m_LoadAutosave;
+    std::function<bool(const std::string& path, std::string& why)> m_LoadAutosave;
     // Opens one file by its extension (dropped files); false when it was not read.
     std::function<bool(const std::string& path)> m_OpenFile;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/program/QnlStoredNumber.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLAppContext.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLUserInterface.h"
@@ -35,6 +36,9 @@ CQNLApp::CQNLApp()
     SetQnlDravinOptions(&m_DravinOptions);
     SetQnlVeltOptions(&m_VeltOptions);
     SetQnlPlenkOptions(&m_PlenkOptions);
+    // A stored number the profile sets aside goes into the log. The log holds no reference to
+    // this application, so it stays installed for the process.
+    SetQnlProfileLog([](const std::string& line) { CQNLMonitor::GetInstance()->Log(line); });
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();

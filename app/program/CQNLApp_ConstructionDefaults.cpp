@@ -101,20 +101,21 @@ struct CIntegerKey {
     int value;
     bool marking; // one of the ten marking colour and tolerance keys
     CQNLStoredField field = {};
+    bool colour = false; // a marking colour, stored in decimal or as "0x" hexadecimal
 };
 
 const CIntegerKey kIntegers[] = {
     {"StoreDimensions", &CQNLApp::m_nStoreDimensions, 1, false},
     {"PeekDefaults", &CQNLApp::m_nPeekDefaults, 0, false},
-    {"DefColRA", &CQNLApp::m_nDefColRA, 0xDFCDD6, true},
+    {"DefColRA", &CQNLApp::m_nDefColRA, 0xDFCDD6, true, {}, true},
     {"CompareRA", &CQNLApp::m_nCompareRA, 50, true, {kMarkingColors, 1774}},
-    {"DefColBase", &CQNLApp::m_nDefColBase, 0x9DFCA9, true},
+    {"DefColBase", &CQNLApp::m_nDefColBase, 0x9DFCA9, true, {}, true},
     {"CompareBase", &CQNLApp::m_nCompareBase, 111, true, {kMarkingColors, 1776}},
-    {"DefColClasp", &CQNLApp::m_nDefColClasp, 0x4B53FE, true},
+    {"DefColClasp", &CQNLApp::m_nDefColClasp, 0x4B53FE, true, {}, true},
     {"CompareClasp", &CQNLApp::m_nCompareClasp, 160, true, {kMarkingColors, 1781}},
-    {"DefColOR", &CQNLApp::m_nDefColOR, 0x23DFFE, true},
+    {"DefColOR", &CQNLApp::m_nDefColOR, 0x23DFFE, true, {}, true},
     {"CompareOR", &CQNLApp::m_nCompareOR, 90, true, {kMarkingColors, 1786}},
-    {"DefColFL", &CQNLApp::m_nDefColFL, 0xE3F9FE, true},
+    {"DefColFL", &CQNLApp::m_nDefColFL, 0xE3F9FE, true, {}, true},
     {"CompareFL", &CQNLApp::m_nCompareFL, 25, true, {kMarkingColors, 1791}},
 };
 } // namespace
@@ -144,9 +145,11 @@ void CQNLApp::LoadConstructionDefaults()
         this->*d.member = QnlStoredFloat(kCastConst, d.key, text, builtIn, d.field);
     }
     for (const CIntegerKey& k : kIntegers)
-        // A marking's tolerance is negative while the marking is switched off.
-        this->*k.member = QnlStoredInt(kCastConst, k.key, p.GetProfileInt(kCastConst, k.key, k.value), k.value, k.field,
-                                       k.marking);
+        // A colour is checked as one by the profile; a marking's tolerance is negative while the
+        // marking is switched off.
+        this->*k.member = k.colour ? p.GetProfileColor(kCastConst, k.key, k.value)
+                                   : QnlStoredInt(kCastConst, k.key, p.GetProfileInt(kCastConst, k.key, k.value),
+                                                  k.value, k.field, k.marking);
     if (m_nStoreDimensions == 0) {
         m_fDefCrownAngle = 60.0f;
         m_fDefCrownDiameter = 16.0f;

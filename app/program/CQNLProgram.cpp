@@ -112,7 +112,9 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
         m_bAutosavePending = false; // asked now: Yes loads it, No deletes it
         return CMainFrame::AutosavePrompt(path);
     };
-    m_pFrame->m_LoadAutosave = [this](const std::string& path) { return QnlLoadAutosave(*m_pDoc, path); };
+    m_pFrame->m_LoadAutosave = [this](const std::string& path, std::string& why) {
+        return QnlLoadAutosave(*m_pDoc, path, why);
+    };
     if (m_pFrame->OnCreate(host) != 0 || !m_pFrame->OnCreateClient(m_pDoc.get(), factory))
         return false;
     // The document's message map comes after the active view's.

@@ -5,6 +5,7 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "platform/CQNLNumberFields.h"
+#include "platform/QnlStoredText.h"
 #include "platform/StrFormat.h"
 
 namespace {
@@ -29,9 +30,8 @@ const char* Refusal(double value, bool parsed, CQNLStoredField field, std::strin
 void LogSetAside(const char* section, const char* key, const std::string& text, const char* why,
                  const std::string& range, const std::string& builtIn)
 {
-    CQNLMonitor::GetInstance()->LogFormat("Settings: %s %s = \"%s\" %s%s%s: the built-in %s is used\n", section, key,
-                                          text.c_str(), why, range.empty() ? "" : " ", range.c_str(),
-                                          builtIn.c_str());
+    CQNLMonitor::GetInstance()->Log(
+        QnlSettingSetAsideText(section, key, text, range.empty() ? why : std::string(why) + " " + range, builtIn));
 }
 
 } // namespace
@@ -42,13 +42,9 @@ float QnlStoredFloat(const char* section, const char* key, const std::string& te
     // The range is checked on the number as written: the program writes a value the field took
     // with six decimals ("0.010000"), and its float (0.0099999998) lies just outside the end it
     // was typed at.
+    // Only the whole text in decimal notation is a number: not "2mm", "1,5", "0x1p3" or "inf".
     double value = builtIn;
-    const char* end = nullptr;
-    bool parsed = ParseDoubleC(text.c_str(), value, &end);
-    // Text after the number ("2mm", "1,5") is no number either.
-    while (parsed && end && (*end == ' ' || *end == '\t'))
-        ++end;
-    parsed = parsed && (!end || *end == '\0') && std::fabs(value) <= FLT_MAX;
+    const bool parsed = QnlParseStoredDecimal(text, value) && std::fabs(value) <= FLT_MAX;
     std::string range;
     if (const char* why = Refusal(value, parsed, field, range)) {
         LogSetAside(section, key, text, why, range, StrFormat("%g", builtIn));

@@ -19,12 +19,13 @@ struct CQNLStoredField {
     double lo = 0.0, hi = -1.0;
 };
 
-// The value of the text, or builtIn when the text is no finite number or lies outside the
-// field's range (a field without a range in the table: outside its own lo..hi where it gives one,
+// The value of the text, or builtIn when the whole text is no finite number in decimal notation
+// (QnlParseStoredDecimal: not "2mm", "0x1p3", "inf") or lies outside the field's range (a field without a range in the table: outside its own lo..hi where it gives one,
 // else below 0 when nonNegative).
 float QnlStoredFloat(const char* section, const char* key, const std::string& text, float builtIn,
                      CQNLStoredField field);
-// The same for a whole number already read from the settings file. With signIsSwitch the sign
+// The same for a whole number already read from the settings file (CQNLProfile::GetProfileInt
+// has set aside a text that is no whole number). With signIsSwitch the sign
 // switches the value on or off and only its size is checked against the range.
 int QnlStoredInt(const char* section, const char* key, int value, int builtIn, CQNLStoredField field,
                  bool signIsSwitch = false);

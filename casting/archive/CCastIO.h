@@ -24,6 +24,7 @@
 
 class CMemFile;
 class CObjPtCloud;
+class CCastOrderContents;
 class CObjTriMesh;
 class CQNLObject;
 class CQNLZipReader;
@@ -85,9 +86,10 @@ public:
     // read are left alone). Returns the number of records added, -1 when the index could not be
     // written (CCastIO_OrderRecovery.cpp).
     int RecoverUnindexedOrders();
-    // Reads only the order record ("Info" and "Info2") of an order archive; false when the
-    // archive cannot be opened, has no "Info" or one of the two is damaged.
-    bool ReadOrderRecord(const std::string& path, OrderRecord& order) const;
+    // Reads only the order record ("Info" and "Info2") of an order archive, and when asked
+    // counts its object entries; false when the archive cannot be opened, has no "Info" or one
+    // of the two is damaged.
+    bool ReadOrderRecord(const std::string& path, OrderRecord& order, int* objectEntries = nullptr) const;
     // Removes the temporary files ("*.part") that a save interrupted by a kill left in the
     // order folder; called once at start, before anything is saved.
     static void RemoveLeftoverParts(const std::string& orderFolder);
@@ -103,11 +105,17 @@ public:
     // order reader would refuse is named in m_Refusal and nothing is written); or
     // kSavedWithoutIndex when the archive was written but the index was not, with m_Refusal
     // saying so (the next start lists the archive again).
+    // Before it replaces an archive that this session did not write or read as it is now (an
+    // order taken from the autosave, an archive another program run saved since), a save that
+    // would keep fewer objects, or empty a text the archive or the order index holds, asks the
+    // technician with Yes and No, naming what would be lost; No saves nothing and returns
+    // kSaveDeclined with archive and index untouched.
     int SaveOrder();
     static constexpr int kSavedWithoutIndex = 1;
+    static constexpr int kSaveDeclined = -2;
     // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
-    // order's archive file name; the index is not touched. A document without objects writes
-    // nothing. 0 or -1 (m_Refusal as for SaveOrder).
+    // order's archive file name; the index is not touched. 0 or -1 (m_Refusal as for
+    // SaveOrder).
     int AutosaveOrder();
     // Why the last SaveOrder or AutosaveOrder refused to write (the object that would not read
     // back, and what is wrong with it); empty when nothing was refused.
@@ -118,8 +126,13 @@ public:
     // Reads an order or autosave archive into the document (added to what it holds) and fills
     // the order record from "Info" and "Info2"; archiveName receives the name of an "Ofn: "
     // entry (unchanged without one; a bookkeeping name is not taken). All or nothing: on -1
-    // (also for an archive without objects) document and order are unchanged.
-    int OpenOrderArchive(const std::string& path, std::string& archiveName);
+    // document and order are unchanged and m_ArchiveFault says why. An archive opens only with
+    // every entry it names (CCastOrderContents); one without objects opens as an empty order.
+    // An autosave (autosave true) must also hold its "Ofn: " entry, written last.
+    int OpenOrderArchive(const std::string& path, std::string& archiveName, bool autosave = false);
+    // Why the last OpenOrderArchive refused its archive (the archive's name and what is damaged
+    // or missing); empty after a read.
+    std::string m_ArchiveFault;
     // Loads the autosave (path, or "autosave.tmp" of the order folder when empty) as the
     // current order; on failure the document is emptied and the views reset. 0 or -1 (the
     // caller shows "Error loading data!"). The file itself is left where it is.
@@ -144,7 +157,11 @@ public:
     // ---- Entries (CCastIO_OrderEntries.cpp) -----------------------------------------------
     // The entry of one object: head, names, attributes, construction record, flags, geometry.
     static void BuildObjectEntry(std::vector<unsigned char>& buffer, CQNLObject* object);
-    static void BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order);
+    // "Info": the order's texts and state, then the number of object entries the archive holds
+    // ("37Object0" up to one less than it), by which a reader knows an archive that lost some.
+    // objects kObjectsNotStated leaves the number out, as the saves before it was written did.
+    static void BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order, int objects);
+    static constexpr int kObjectsNotStated = -1;
     static void BuildInfo2Record(std::vector<unsigned char>& buffer, const std::string& dentist,
                                  const std::string& comment);
     static void WritePointCloudGeometry(std::vector<unsigned char>& buffer, const CObjPtCloud* cloud);
@@ -161,7 +178,9 @@ public:
     // Entry readers: fill the order or append the object; false when the entry is damaged
     // (a count or length beyond the bytes left, a vertex index out of range, trailing data
     // where none may be). layout: 1 "object", 35 "35object", 37 "37object".
-    static bool ReadInfoEntry(CMemFile& entry, OrderRecord& order);
+    // objects (when given) receives the number of object entries "Info" states, or
+    // kObjectsNotStated for an entry of an older save that ends with the texts.
+    static bool ReadInfoEntry(CMemFile& entry, OrderRecord& order, int* objects = nullptr);
     static bool ReadInfo2Entry(CMemFile& entry, OrderRecord& order);
     static bool ReadObjectEntry(CMemFile& entry, int layout, std::vector<CReadObject>& objects);
     static bool ReadPointCloudGeometry(CMemFile& entry, CObjPtCloud* cloud);
@@ -228,6 +247,22 @@ public:
     int RefineImportedMesh(CObjTriMesh* mesh);
 
 private:
+    // ---- Replacing an order's archive (CCastIO_OrderReplace.cpp) ---------------------------
+    // The archive file's size and write time (not known when it cannot be queried).
+    static OrderRecord::ArchiveStamp StampOf(const std::string& path);
+    // What saving the document's order over the archive at path and its index record would
+    // lose of what they hold (fewer objects, texts emptied), as a list for a sentence; empty
+    // when nothing.
+    std::string WhatSaveWouldLose(const std::string& path) const;
+    // True when the save may replace the archive at path: this session last read or wrote it
+    // as it is, nothing would be lost, or the technician answers Yes to the question naming
+    // the loss. On No m_Refusal says what was kept.
+    bool MayReplaceArchive(const std::string& path);
+    // Sets m_ArchiveFault to the archive's name and why, and logs it; false.
+    bool RefuseArchive(const std::string& path, const std::string& why);
+    // What the archive at path lacks of the entries it names, judged also by the order index's
+    // record of it when it lies in the order folder; empty when it is whole.
+    std::string ArchiveMissing(const std::string& path, const CCastOrderContents& contents) const;
     // Writes the whole document (entries "37Object%d", "Info", "Info2" and, for the autosave,
     // "Ofn: <name>") to a temporary file and renames it to path. False when any of it failed
     // or an entry would not read back (the old file at path is then untouched).

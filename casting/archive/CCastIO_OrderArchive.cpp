@@ -10,6 +10,7 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
+#include "casting/archive/CCastOrderContents.h"
 #include "casting/orders/CCastOrderDialogs.h"
 #include "casting/orders/QnlOrderTexts.h"
 #include "core/model/CQNLDataStructure.h"
@@ -137,7 +138,7 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
                                   o->GetName().c_str());
     }
     if (ok) {
-        BuildInfoRecord(buffer, order);
+        BuildInfoRecord(buffer, order, index); // every object's entry was written
         ok = zip.AddEntry("Info", buffer.data(), buffer.size());
     }
     if (ok) {
@@ -158,13 +159,16 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
 
 int CCastIO::SaveOrder()
 {
+    m_Refusal.clear();
     if (!m_pDoc || !m_pApp || m_pApp->m_ArchivePath.empty())
         return -1;
-    BeginBusy(191);
     OrderRecord& order = m_pDoc->m_Order;
     // An order without a name of its own (never saved, or a name that would write into one of
     // the folder's own files) is saved under a new name.
     const bool firstSave = !IsOrderFileName(order.m_ArchiveFileName);
+    if (!firstSave && !MayReplaceArchive(OrderFolderPath(order.m_ArchiveFileName)))
+        return kSaveDeclined;
+    BeginBusy(191);
     if (firstSave) {
         // Named after the current time; a name another order already took in the same second
         // moves on to the next free number instead of overwriting that order.
@@ -179,6 +183,7 @@ int CCastIO::SaveOrder()
         EndBusy();
         return -1;
     }
+    order.m_ArchiveSeen = StampOf(OrderFolderPath(order.m_ArchiveFileName));
     int result = -1;
     if (!firstSave) {
         result = UpdateOrderIndex();
@@ -208,9 +213,6 @@ int CCastIO::AutosaveOrder()
 {
     if (!m_pDoc)
         return -1;
-    // Without objects there is nothing to recover (such an archive is not read back).
-    if (m_pDoc->m_Objects.GetCount() == 0)
-        return 0;
     BeginBusy(222);
     StampSaveTime("%s Uhr");
     const bool ok = WriteArchive(AutosavePath(), true);
@@ -218,22 +220,49 @@ int CCastIO::AutosaveOrder()
     return ok ? 0 : -1;
 }
 
-int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
+bool CCastIO::RefuseArchive(const std::string& path, const std::string& why)
 {
+    m_ArchiveFault = StrFormat("The order archive \"%s\" %s.", std::filesystem::path(path).filename().string().c_str(),
+                               why.c_str());
+    if (m_pMonitor)
+        m_pMonitor->LogFormat("Order archive %s: %s\n", path.c_str(), m_ArchiveFault.c_str());
+    return false;
+}
+
+std::string CCastIO::ArchiveMissing(const std::string& path, const CCastOrderContents& contents) const
+{
+    // The order index's record of an archive of the order folder says what the order held too.
+    std::vector<OrderRecord> records;
+    const OrderRecord* indexRecord = nullptr;
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (m_pApp && !m_pApp->m_ArchivePath.empty() && file.has_parent_path() &&
+        std::filesystem::equivalent(file.parent_path(), m_pApp->m_ArchivePath, error)) {
+        ReadOrderIndex(OrderIndexPath(), records);
+        for (const OrderRecord& r : records)
+            if (r.m_ArchiveFileName == file.filename().string())
+                indexRecord = &r;
+    }
+    return contents.Missing(indexRecord);
+}
+
+int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName, bool autosave)
+{
+    m_ArchiveFault.clear();
     if (!m_pDoc)
         return -1;
     CQNLZipReader zip;
     if (!zip.Open(path, OrderArchivePassword())) {
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("Order archive %s cannot be opened: the archive %s\n", path.c_str(),
-                                  zip.Error().c_str());
+        RefuseArchive(path, "cannot be opened: the archive " + zip.Error());
         return -1;
     }
     OrderRecord order = m_pDoc->m_Order;
     std::vector<CReadObject> objects;
+    CCastOrderContents contents;
+    if (autosave)
+        contents.RequireArchiveName();
     std::string ofn;
     bool ok = true;
-    bool hasRecord = false;
     std::vector<unsigned char> bytes;
     const std::vector<CQNLZipReader::Entry>& entries = zip.Entries();
     for (size_t i = 0; ok && i < entries.size(); ++i) {
@@ -251,37 +280,38 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             kind = 37;
         else if (StartsWith(name, "ofn: ") && name.size() > 5)
             ofn = name.substr(5);
+        contents.AddEntry(name);
         if (kind == 0)
             continue;
-        if (!zip.Extract(i, bytes, kind < 0 ? kMaxOrderInfoBytes : kMaxOrderObjectBytes) || bytes.empty()) {
-            ok = false;
+        const uint64_t bound = kind < 0 ? kMaxOrderInfoBytes : kMaxOrderObjectBytes;
+        if (!zip.Extract(i, bytes, bound) || bytes.empty()) {
+            ok = RefuseArchive(path, StrFormat(zip.WithinBounds(i, bound)
+                                                   ? "holds a damaged entry \"%s\" (it cannot be extracted)"
+                                                   : "holds an entry \"%s\" larger than such an entry may be",
+                                               entries[i].name.c_str()));
             break;
         }
         CMemFile entry(std::move(bytes));
-        hasRecord = hasRecord || kind == -1;
-        if (kind == -1)
-            ok = ReadInfoEntry(entry, order);
-        else if (kind == -2)
+        if (kind == -1) {
+            int statedObjects = kObjectsNotStated;
+            ok = ReadInfoEntry(entry, order, &statedObjects);
+            contents.SetInfo(statedObjects);
+        } else if (kind == -2) {
             ok = ReadInfo2Entry(entry, order);
-        else
+            contents.SetInfo2();
+        } else {
             ok = ReadObjectEntry(entry, kind, objects);
-        if (!ok && m_pMonitor)
-            m_pMonitor->LogFormat("Order archive %s: entry %s is damaged\n", path.c_str(), entries[i].name.c_str());
+        }
+        if (!ok)
+            RefuseArchive(path, StrFormat("holds a damaged entry \"%s\"", entries[i].name.c_str()));
     }
     zip.Close();
-    // Every archive the program writes holds the order record "Info": one without it is damaged
-    // or foreign, and opening it would leave the order with an empty Job-ID for its next save.
-    if (ok && !hasRecord) {
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("Order archive %s holds no order record\n", path.c_str());
-        ok = false;
-    }
-    // An archive without objects is no order the program wrote with work in it (a damaged or
-    // foreign file): taken as an empty order, its next save would replace the archive by nothing.
-    if (ok && objects.empty()) {
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("Order archive %s holds no objects\n", path.c_str());
-        ok = false;
+    // Only an archive with every record and object it names is the order that was saved.
+    if (ok) {
+        const std::string missing = ArchiveMissing(path, contents);
+        if (!missing.empty())
+            ok = RefuseArchive(path, "is not whole: " + missing + "; it is not opened, so that no save replaces the "
+                                     "order by less");
     }
     if (!ok) {
         for (CReadObject& read : objects)
@@ -322,7 +352,7 @@ int CCastIO::LoadAutosave(const std::string& path)
         return -1;
     BeginBusy(193);
     std::string archiveName;
-    const int result = OpenOrderArchive(path.empty() ? AutosavePath() : path, archiveName);
+    const int result = OpenOrderArchive(path.empty() ? AutosavePath() : path, archiveName, true);
     EndBusy();
     if (result < 0) {
         DiscardDocument();
@@ -330,6 +360,8 @@ int CCastIO::LoadAutosave(const std::string& path)
     }
     m_pDoc->UpdateAllViews(0);
     m_pDoc->m_Order.m_ArchiveFileName = archiveName;
+    // The order's own archive was not read: a save over it first looks at what it holds.
+    m_pDoc->m_Order.m_ArchiveSeen = {};
     // The recovered state is not in the order's archive yet: it stays marked as unsaved, so
     // that closing the program asks to save it before the autosave file is removed.
     m_pDoc->m_bOrderModified = true;
@@ -361,15 +393,20 @@ int CCastIO::OpenOrderFile(const std::string& archiveFileName)
         return -1;
     const std::string path = IsOrderFileName(archiveFileName) ? OrderFolderPath(archiveFileName) : std::string();
     int result = -1;
+    OrderRecord::ArchiveStamp read;
     if (!path.empty()) {
         BeginBusy(193);
         std::string ignored;
+        read = StampOf(path);
         result = OpenOrderArchive(path, ignored);
+        // Changed while it was read: what was read is not known to be what the file holds.
+        if (!(StampOf(path) == read))
+            read = {};
         EndBusy();
     }
     if (result < 0) {
         DiscardDocument();
-        AfxMessageBox(QnlLoadString(192));
+        AfxMessageBox(m_ArchiveFault.empty() ? QnlLoadString(192) : QnlLoadString(192) + "\n" + m_ArchiveFault);
         return -1;
     }
     // The finished model's display list is built anew in its display mode at its next draw.
@@ -378,6 +415,7 @@ int CCastIO::OpenOrderFile(const std::string& archiveFileName)
     m_pDoc->UpdateAllViews(0);
     m_pDoc->m_bOrderModified = false;
     m_pDoc->m_Order.m_ArchiveFileName = archiveFileName;
+    m_pDoc->m_Order.m_ArchiveSeen = read;
     return 0;
 }
 

@@ -49,13 +49,15 @@ template <class T> bool GetInts(CMemFile& f, std::vector<T>& items, int T::*fiel
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-void CCastIO::BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order)
+void CCastIO::BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order, int objects)
 {
     buffer.clear();
     PutTextRecord(buffer,
                   {&order.m_JobId, &order.m_Patient, &order.m_CreationDate, &order.m_Technician, &order.m_SaveDate,
                    &order.m_SaveTime},
                   order.m_nState);
+    if (objects >= 0)
+        PutInt(buffer, objects);
 }
 
 void CCastIO::BuildInfo2Record(std::vector<unsigned char>& buffer, const std::string& dentist,
@@ -161,7 +163,7 @@ void CCastIO::BuildObjectEntry(std::vector<unsigned char>& buffer, CQNLObject* o
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-bool CCastIO::ReadInfoEntry(CMemFile& entry, OrderRecord& order)
+bool CCastIO::ReadInfoEntry(CMemFile& entry, OrderRecord& order, int* objects)
 {
     int32_t head[7];
     for (int32_t& v : head)
@@ -173,6 +175,12 @@ bool CCastIO::ReadInfoEntry(CMemFile& entry, OrderRecord& order)
     for (int i = 0; i < 6; ++i)
         if (!GetText(entry, head[i], values[i]))
             return false;
+    // The number of object entries follows the texts; the entries of older saves end with them.
+    int32_t count = kObjectsNotStated;
+    if (entry.BytesLeft() > 0 && (!GetInt(entry, count) || count < 0 || entry.BytesLeft() > 0))
+        return false;
+    if (objects)
+        *objects = count;
     for (int i = 0; i < 6; ++i)
         *texts[i] = std::move(values[i]);
     order.m_nState = head[6];

@@ -2,6 +2,7 @@
 // index record (the program ended between the archive and the index) is offered back through a
 // record read from the archive itself, and temporary files are removed at the next start.
 #include "casting/archive/CCastIO.h"
+#include "casting/archive/CCastOrderContents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,15 +80,17 @@ int CCastIO::RecoverUnindexedOrders()
     return WriteOrderIndex(records) ? added : -1;
 }
 
-bool CCastIO::ReadOrderRecord(const std::string& path, OrderRecord& order) const
+bool CCastIO::ReadOrderRecord(const std::string& path, OrderRecord& order, int* objectEntries) const
 {
     CQNLZipReader zip;
     if (!zip.Open(path, OrderArchivePassword()))
         return false;
     bool info = false;
     std::vector<unsigned char> bytes;
+    CCastOrderContents contents;
     for (size_t i = 0; i < zip.Entries().size(); ++i) {
         const std::string name = QnlOrderTexts::Lower(zip.Entries()[i].name);
+        contents.AddEntry(name);
         if (name != "info" && name != "info2")
             continue;
         if (!zip.Extract(i, bytes, kMaxOrderInfoBytes))
@@ -97,6 +100,8 @@ bool CCastIO::ReadOrderRecord(const std::string& path, OrderRecord& order) const
             return false;
         info = info || name == "info";
     }
+    if (objectEntries)
+        *objectEntries = contents.ObjectEntries();
     return info;
 }
 

@@ -1,18 +1,22 @@
 #include "casting/finishing/CCastFinalize.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "analysis/parts/QnlCastingParts.h"
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "objects/QnlFiniteObject.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "meshops/repair/CQNLRepairMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/PointPositionSet.h"
 #include "platform/StrFormat.h"
 
 namespace {
@@ -45,12 +49,17 @@ int CCastFinalize::Merge(CObjTriMesh* model, const std::vector<CObjTriMesh*>& el
 {
     if (elements.empty())
         return -1;
-    if (MergeByBoolean(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit))
-        return 0;
-    result->Clear();
-    if (MergeVolumetric(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit))
-        return 0;
-    return -1;
+    bool merged = MergeByBoolean(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit);
+    if (!merged) {
+        result->Clear();
+        merged = MergeVolumetric(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit);
+    }
+    if (!merged)
+        return -1;
+    // Where an element grazes another or a retention offset, the Booleans leave slivers of no
+    // volume: they are no part of the casting.
+    QnlRemovePiecesOfNoVolume(*result, "Merge Elements");
+    return 0;
 }
 
 int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
@@ -124,7 +133,7 @@ void CCastFinalize::CloseAllHoles(CObjTriMesh* mesh)
 }
 
 int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result,
-                                                std::string* why)
+                                                std::string* why, CCastPenetration* removed)
 {
     // A closed antagonist faces out when the volume it encloses is positive; its normals sum
     // to about nothing in every direction, so their z sum decides by rounding. An open one
@@ -160,6 +169,11 @@ int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTri
     CQNLBoole boole;
     boole.m_nTries = kPenetrationTries;
     const int code = boole.Difference(&filled, antagonist, result);
+    // Where the antagonist only grazes the element, the difference leaves slivers of no volume.
+    if (code >= 0)
+        QnlRemovePiecesOfNoVolume(*result, "Remove Penetration");
+    if (code >= 0 && removed)
+        *removed = code == 0 ? MeasureRemoved(filled, *result, *antagonist) : CCastPenetration();
     if (code < 0 && why) {
         const char* cause = !QnlHasFiniteCoordinates(*element)      ? "its coordinates are not all numbers"
                             : !QnlHasFiniteCoordinates(*antagonist) ? "the antagonist's coordinates are not all numbers"
@@ -169,6 +183,36 @@ int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTri
                          element->GetName().c_str(), cause);
     }
     return code;
+}
+
+CCastPenetration CCastFinalize::MeasureRemoved(const CObjTriMesh& element, const CObjTriMesh& result,
+                                               const CObjTriMesh& antagonist, float reach)
+{
+    CCastPenetration removed;
+    removed.volume = (QnlSignedVolume6(element) - QnlSignedVolume6(result)) / 6.0;
+    // The element's points that the result lacks lay inside the antagonist: the difference keeps
+    // every other point where it was.
+    const CQNLPositionSet kept(result.m_Points.begin(), result.m_Points.end());
+    // A copy searched in cubes of 1 mm, so that a search of a few millimetres stays short and
+    // the document's antagonist keeps its own grid.
+    CObjTriMesh surface(antagonist);
+    surface.CalcBoundingBox();
+    surface.UpdateMeshGrid(1.0f);
+    const CQNLMeshGrid* grid = surface.GetMeshGrid();
+    for (const CQNLPt& p : element.m_Points) {
+        if (!grid || kept.count(p))
+            continue;
+        const float at[3] = {p.x, p.y, p.z};
+        float s = 0, t = 0, d = reach;
+        int code = 0;
+        if (!grid->FindClosestTriangle(at, reach, s, t, d, code, 0))
+            d = reach;
+        if (d > removed.depth) {
+            removed.depth = d;
+            std::copy(at, at + 3, removed.at);
+        }
+    }
+    return removed;
 }
 
 bool CCastFinalize::IsClosedSurface(CObjTriMesh* mesh)

@@ -17,6 +17,14 @@
 class CObjPtCloud;
 class CObjTriMesh;
 
+// What the antagonist's difference took off one element: the volume (mm³), how deep the
+// antagonist reached under the element's surface (mm) and the deepest point.
+struct CCastPenetration {
+    double volume = 0.0;
+    float depth = 0.0f;
+    float at[3] = {0, 0, 0};
+};
+
 class CCastFinalize : public CQNLBase {
 public:
     // Tries of each Boolean step of a merge (jitter table of the Booleans) and of a penetration
@@ -31,6 +39,9 @@ public:
     static constexpr float kVoxelResolution = 0.0897f;
     // Parts smaller than this many vertices go in the repairs of a merge.
     static constexpr int kSmallPartLimit = 100;
+    // An antagonist that reaches less deep than this (mm) under an element's surface only
+    // grazes it: nothing penetrates.
+    static constexpr float kPenetrationDepth = 0.01f;
 
     CCastFinalize() = default;
     ~CCastFinalize() override = default;
@@ -48,8 +59,11 @@ public:
     // unlocked copy with a new id and the final construction leaves the document (undo step
     // "Separate Elements"). An id that names no object is refused with a message first.
     void SeparateElements(CObjTriMesh* finalConstruction);
-    // Remove Penetration: each element is replaced by itself minus the antagonist (undo step
-    // "Remove Penetration"). Any element failing shows "Removing penetration failed!" once, with
+    // Remove Penetration: each element the antagonist reaches into (kPenetrationDepth or more)
+    // is replaced by itself minus the antagonist (undo step "Remove Penetration"), and the user
+    // is told, for each element, how much was removed, how deep and where, or that nothing
+    // penetrates it. When nothing penetrates any element the user is told so and nothing
+    // changes: no undo step. Any element failing shows "Removing penetration failed!" once, with
     // the element and the cause on the next line, and changes nothing; no antagonist is
     // refused with a message.
     void RemovePenetration(CObjTriMesh* antagonist, const std::vector<CObjTriMesh*>& elements);
@@ -89,9 +103,15 @@ public:
     // way (a closed one when the volume it encloses is negative, an open one when its vertex
     // normals' z components add up to more than 0), and flipped back on every way out. The
     // Boolean difference's code: 0, 1 (only a lower curve: the result is the filled copy) or
-    // -1, when a given why names the element and the cause.
+    // -1, when a given why names the element and the cause. Pieces of no volume the difference
+    // leaves are removed; a given removed gets what the difference took off (depth 0 for code 1).
     int RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result,
-                                     std::string* why = nullptr);
+                                     std::string* why = nullptr, CCastPenetration* removed = nullptr);
+    // What the difference with the antagonist took off the element: the volume between element
+    // and result, and of the element's points that went, the one deepest inside the antagonist
+    // (its distance to the antagonist's surface, within reach mm; one deeper counts reach).
+    static CCastPenetration MeasureRemoved(const CObjTriMesh& element, const CObjTriMesh& result,
+                                           const CObjTriMesh& antagonist, float reach = 5.0f);
     // Whether every edge of the mesh has a triangle on either side (its edge list is built).
     static bool IsClosedSurface(CObjTriMesh* mesh);
 

@@ -16,6 +16,9 @@
 // could not be written. True when the order is in its archive.
 static bool ReportSave(const CCastIO& io, int result)
 {
+    // The technician chose to keep the archive as it is: nothing more to say.
+    if (result == CCastIO::kSaveDeclined)
+        return false;
     if (result < 0) {
         AfxMessageBox(io.SaveFailureMessage(190));
         return false;

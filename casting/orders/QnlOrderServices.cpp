@@ -5,11 +5,13 @@
 
 #include "casting/archive/CCastIO.h"
 
-bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path)
+bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path, std::string& why)
 {
     CCastIO io;
     io.m_pDoc = &doc;
-    return io.LoadAutosave(path) == 0;
+    const bool loaded = io.LoadAutosave(path) == 0;
+    why = io.m_ArchiveFault;
+    return loaded;
 }
 
 // The folder is the application's order folder, which the archive service reads itself.

@@ -3,7 +3,7 @@
 #include "fitting/CQNLFitBase.h"
 
 #include "app/document/CQNLDoc.h"
-#include "commands/fitting/FitPointOrder.h"
+#include "fitting/FitPointOrder.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/math/CMathFloatVector.h"
 #include "fitting/CFitParameterPrompt.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/document/CQNLDoc.h"
-#include "commands/fitting/FitPointOrder.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLMonitor.h"
 #include "platform/StrFormat.h"
@@ -76,10 +75,7 @@ void CQNLMinMaxFitBase::FitCommand(const std::vector<CQNLObject*>& selection)
                 else
                     m_pMonitor->LogFormat("Constant outer probe radius = %f\n", -probeRadius);
             }
-            // The sampling, the start values and the solver's ties follow the point order.
-            CObjPtCloud ordered;
-            QnlPositionOrderedCopy(*cloud, ordered);
-            status = RunFit(&ordered, position, position2, direction1, direction2, &radius, &halfAngle, &extra, modes,
+            status = RunFit(cloud, position, position2, direction1, direction2, &radius, &halfAngle, &extra, modes,
                             probeRadii, output, type);
             m_pMonitor->LogFormat("Fitting returned: %s\n", statusText[status].c_str());
         }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/StrFormat.h"
 
 // How far R^T R may lie from the identity, element by element, for R to count as a rotation:
 // far above the rounding of a matrix written with six decimals (about 1e-6) or as floats, far
@@ -100,31 +103,87 @@ inline bool NearestOrthonormal(const double* m, double* q)
 
 } // namespace QnlRotationDetail
 
+namespace QnlRotationDetail {
+
+enum class EJudgement { kTaken, kNotFinite, kMirrored, kSingular, kTooFewDecimals, kNoRotation };
+
+// How QnlTakeRotation judges the nine values m (row by row); q is their nearest orthonormal
+// matrix when one exists, distance how far m lies from it (Frobenius) and decimals the digits
+// the values are written with (-1: more than six).
+inline EJudgement Judge(const double* m, double* q, double& distance, int& decimals)
+{
+    distance = 0;
+    decimals = -1;
+    for (int k = 0; k < 9; ++k)
+        if (!std::isfinite(m[k]))
+            return EJudgement::kNotFinite;
+    const double det = Determinant(m);
+    if (det < 0)
+        return EJudgement::kMirrored;
+    if (!(det > 0) || !NearestOrthonormal(m, q))
+        return EJudgement::kSingular;
+    decimals = WrittenDecimals(m);
+    const double halfUnit = decimals < 0 ? 0.0 : 0.5 * std::pow(10.0, -std::max(decimals, 3));
+    for (int k = 0; k < 9; ++k)
+        distance += (q[k] - m[k]) * (q[k] - m[k]);
+    distance = std::sqrt(distance);
+    if (distance <= 3.0 * halfUnit + 1e-6 || QnlIsRotation(m))
+        return EJudgement::kTaken;
+    // One or two decimals whose own rounding would explain the distance: a rotation written
+    // with too few digits to tell it from a scaled or sheared matrix.
+    if ((decimals == 1 || decimals == 2) && distance <= 1.5 * std::pow(10.0, -decimals) + 1e-6)
+        return EJudgement::kTooFewDecimals;
+    return EJudgement::kNoRotation;
+}
+
+} // namespace QnlRotationDetail
+
 // True when the nine values (row by row) are a rotation as QnlIsRotation has it, or one written
 // with fewer digits whose rounding explains how far it is from its nearest rotation; R is then
 // made orthonormal when it lies visibly (beyond float rounding) off. False leaves R as it was.
 template <class T> bool QnlTakeRotation(T* R)
 {
     double m[9], q[9];
-    for (int k = 0; k < 9; ++k) {
-        m[k] = static_cast<double>(R[k]);
-        if (!std::isfinite(m[k]))
-            return false;
-    }
-    if (!(QnlRotationDetail::Determinant(m) > 0) || !QnlRotationDetail::NearestOrthonormal(m, q))
-        return false;
-    const int decimals = QnlRotationDetail::WrittenDecimals(m);
-    const double halfUnit = decimals < 0 ? 0.0 : 0.5 * std::pow(10.0, -std::max(decimals, 3));
-    double distance = 0;
     for (int k = 0; k < 9; ++k)
-        distance += (q[k] - m[k]) * (q[k] - m[k]);
-    const bool explained = std::sqrt(distance) <= 3.0 * halfUnit + 1e-6;
-    if (!explained && !QnlIsRotation(m))
+        m[k] = static_cast<double>(R[k]);
+    double distance = 0;
+    int decimals = 0;
+    if (QnlRotationDetail::Judge(m, q, distance, decimals) != QnlRotationDetail::EJudgement::kTaken)
         return false;
     if (!QnlIsRotation(m, 1e-5))
         for (int k = 0; k < 9; ++k)
             R[k] = static_cast<T>(q[k]);
     return true;
+}
+
+// Why QnlTakeRotation refuses the nine values (row by row), for a message; empty when it takes
+// them.
+template <class T> std::string QnlRotationRefusal(const T* R)
+{
+    using QnlRotationDetail::EJudgement;
+    double m[9], q[9];
+    for (int k = 0; k < 9; ++k)
+        m[k] = static_cast<double>(R[k]);
+    double distance = 0;
+    int decimals = 0;
+    switch (QnlRotationDetail::Judge(m, q, distance, decimals)) {
+    case EJudgement::kTaken:
+        return {};
+    case EJudgement::kNotFinite:
+        return "the rotation holds a value that is not a finite number";
+    case EJudgement::kMirrored:
+        return "the matrix mirrors (its determinant is negative): it is no rotation";
+    case EJudgement::kSingular:
+        return "the matrix is singular: it is no rotation";
+    case EJudgement::kTooFewDecimals:
+        return "the rotation is written with " + std::to_string(decimals) + (decimals == 1 ? " decimal" : " decimals") +
+               ", too few to tell it from a scaled or sheared matrix (3 or more are needed)";
+    case EJudgement::kNoRotation:
+        break;
+    }
+    return StrFormat("the matrix is no rotation: it lies %.2g from the nearest rotation, more than the rounding of "
+                     "its values explains (it scales or shears)",
+                     distance);
 }
 
 // QnlTakeRotation of the matrix, and three finite translation values.

@@ -162,7 +162,10 @@ void CCalcMinMaxCone::ApplyEstimate(const float* u, const float* P, const float*
 {
     const bool fixed = ApexFixed();
     m_Params[kFifth] = fixed ? 0.0 : r0;
-    m_Params[kA] = IsGiven(m_ElementModes[kAngleValue]) ? m_ElementValues[kAngleValue] : A;
+    // The estimate is clamped to the valid range as a float, which may round below the limit
+    // that every step is checked against: the start is brought inside it.
+    m_Params[kA] = std::clamp(IsGiven(m_ElementModes[kAngleValue]) ? m_ElementValues[kAngleValue] : double(A),
+                              kMinHalfAngle, kMaxHalfAngle);
     SetAxisFrame(fixed ? P : axisPoint, u);
 }
 
@@ -261,6 +264,13 @@ int CCalcMinMaxCone::DistanceGradient(const float* point, std::vector<float>& ro
     const float r = static_cast<float>(m_Params[kFifth]);
     row[5] = fixed ? -sinA * rho - cosA * z : (r - rho) * sinA - cosA * z;
     return 0;
+}
+
+void CCalcMinMaxCone::ParameterLimits(int parameter, double& lower, double& upper) const
+{
+    CQNLMinMaxFitBase::ParameterLimits(parameter, lower, upper);
+    if (parameter == kA)
+        lower = kMinHalfAngle, upper = kMaxHalfAngle;
 }
 
 float CCalcMinMaxCone::DegenerateLimit()

@@ -21,6 +21,8 @@ public:
     ~CCalcMinMaxCone() override = default;
 
     float DegenerateLimit() override;
+    // The half angle keeps within its valid range; the radius at working height 0 from 0 up.
+    void ParameterLimits(int parameter, double& lower, double& upper) const override;
     // Steps of the Chebyshev program; -1 when the half angle leaves its limits.
     int UpdateObjective(CObjPtCloud* cloud, double& objective, const std::vector<double>& solution, int type) override;
     int SetupParameters(const float* position, const float* direction1, const float* direction2, float radius,

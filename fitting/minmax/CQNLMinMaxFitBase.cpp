@@ -7,6 +7,7 @@
 #include "core/services/CQNLDisplaySwitches.h"
 #include "core/services/CQNLDocInterface.h"
 #include "core/services/CQNLMonitor.h"
+#include "fitting/FitPointOrder.h"
 
 namespace {
 
@@ -25,16 +26,24 @@ int CQNLMinMaxFitBase::RunFit(CObjPtCloud* input, float* position, float* positi
     const int timer = m_pMonitor->StartTimer();
     m_bObjectiveRose = false;
 
+    // The sampling, the start values and the solver's ties follow the point order: the fit
+    // takes the points (and their probe radii) in an order fixed by what they hold, so that the
+    // same points in another order (a scan stored by another program) give the same answer.
+    m_InputIndex = QnlPositionOrderIndices(input->m_Points);
+    const std::vector<std::size_t>& order = m_InputIndex;
     CObjPtCloud copy;
     copy = *input;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        copy.m_Points[i] = input->m_Points[order[i]];
     copy.CalcBoundingBox();
     m_fScale = 1.0f;
     m_Shift[0] = m_Shift[1] = m_Shift[2] = 0.0f;
     m_pMonitor->LogFormat("scale = %f, shift = %f  %f  %f\n", m_fScale, m_Shift[0], m_Shift[1], m_Shift[2]);
 
-    m_ProbeRadii.assign(probeRadii.size(), 0.0f);
-    for (std::size_t i = 0; i < probeRadii.size(); ++i)
-        m_ProbeRadii[i] = probeRadii[i] * m_fScale;
+    m_ProbeRadii.assign(probeRadii.empty() ? 0 : order.size(), 0.0f);
+    for (std::size_t i = 0; i < m_ProbeRadii.size(); ++i)
+        if (order[i] < probeRadii.size())
+            m_ProbeRadii[i] = probeRadii[order[i]] * m_fScale;
 
     int rc = SetupParameters(position, direction1, direction2, *radius, *halfAngle, modes, type);
     if (rc != 0)
@@ -68,6 +77,7 @@ int CQNLMinMaxFitBase::RunFit(CObjPtCloud* input, float* position, float* positi
 
     StoreResult(cloud, type, position, position2, direction1, direction2, radius, halfAngle, extra);
     CalcStatistics(cloud, output);
+    m_InputIndex.clear();
     FinalCheck(input);
 
     m_pMonitor->LogElapsed(timer, "Fitting");
@@ -121,9 +131,11 @@ void CQNLMinMaxFitBase::CalcStatistics(CObjPtCloud* cloud, CQNLMinMaxOutput& out
     output.m_Directions.assign(3 * n, 0.0);
     double sum = 0.0, minimum = 0.0, maximum = 0.0;
     int minIndex = -1, maxIndex = -1;
-    for (std::size_t i = 0; i < n; ++i) {
+    const bool reordered = m_InputIndex.size() == n;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = reordered ? m_InputIndex[j] : j;
         float foot[3] = {0, 0, 0};
-        double d = SignedDistance(&cloud->m_Points[i].x, foot);
+        double d = SignedDistance(&cloud->m_Points[j].x, foot);
         for (float& f : foot)
             f /= m_fScale;
         const double w = std::sqrt(static_cast<double>(foot[0]) * foot[0] + static_cast<double>(foot[1]) * foot[1] +
@@ -133,9 +145,9 @@ void CQNLMinMaxFitBase::CalcStatistics(CObjPtCloud* cloud, CQNLMinMaxOutput& out
                 output.m_Directions[3 * i + static_cast<std::size_t>(k)] = foot[k] / w;
         output.m_Distances[i] = w;
         d /= m_fScale;
-        if (i == 0 || d < minimum)
+        if (j == 0 || d < minimum)
             minimum = d, minIndex = static_cast<int>(i);
-        if (i == 0 || d > maximum)
+        if (j == 0 || d > maximum)
             maximum = d, maxIndex = static_cast<int>(i);
         sum += d * d;
     }
@@ -339,6 +351,12 @@ CObjPtCloud* CQNLMinMaxFitBase::Compensated(CObjPtCloud* cloud, CObjPtCloud& scr
         return cloud;
     CompensateProbeRadius(cloud, &scratch);
     return &scratch;
+}
+
+void CQNLMinMaxFitBase::ParameterLimits(int, double& lower, double& upper) const
+{
+    lower = 0.0;
+    upper = HUGE_VAL;
 }
 
 float CQNLMinMaxFitBase::ProbeRadius(const CQNLPt& p) const

@@ -22,6 +22,7 @@
 // free, 1 start value (only until CalcInitialValues ends), 2 fixed, 3 bounded below by zero.
 // Runs on the caller's thread; logs to the monitor; never shows a message.
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     // Covered angles (radians) of the points about the shape; 0 = computed. The base writes
     // nothing.
     virtual int CalcSectorAngles(CObjPtCloud* cloud, double& first, double& second) { return 0; }
+    // The values a parameter bounded below (flag kNonNegative) may take: from 0 up (base). The
+    // programs' steps keep within them, so that a parameter standing at its limit is not
+    // stepped out of the shape's valid range by any step.
+    virtual void ParameterLimits(int parameter, double& lower, double& upper) const;
     // Applies an LP solution (objective change first, then the steps) and writes the new
     // objective; 0, or -1 when the step leaves the shape's valid range.
     virtual int UpdateObjective(CObjPtCloud* cloud, double& objective, const std::vector<double>& solution, int type);
@@ -135,6 +140,8 @@ public:
     // Sector (radians) the points cover about the axis through (a, b) of the fit frame's
     // working xy plane; 0 when no point lies off that axis.
     void CalcSectorAngle(CObjPtCloud* cloud, float a, float b, double& angle);
+    // The statistics of the working cloud, each point's values and the extremal indices given
+    // in the caller's order (m_InputIndex).
     void CalcStatistics(CObjPtCloud* cloud, CQNLMinMaxOutput& output);
     // Magnitudes of the most negative and the largest positive signed distance (0 when none).
     void CalcInnerOuterDeviation(CObjPtCloud* cloud, float& inner, float& outer);
@@ -159,6 +166,8 @@ public:
     CCalcFitCircle m_FitCircle;
     // One probe radius per working point, indexed by the point's state field (its index).
     std::vector<float> m_ProbeRadii;
+    // The caller's index of each working point (RunFit orders the points); empty: the same.
+    std::vector<std::size_t> m_InputIndex;
     std::vector<double> m_ElementValues;
     std::vector<int> m_ElementModes;
     std::vector<double> m_Params;

@@ -209,14 +209,23 @@ int CQNLMinMaxFitBase::Iterate(CObjPtCloud* cloud, int type)
             colKinds[c] = flag == kFixed ? CQNLSimplexSolver::kFixed
                           : flag == kNonNegative ? CQNLSimplexSolver::kLower
                                                  : CQNLSimplexSolver::kFree;
-            if (flag == kNonNegative)
-                colLower[c] = -m_Params[c - 1];
+            // A bounded parameter steps within its limits (a hair inside, against rounding).
+            double up = HUGE_VAL;
+            if (flag == kNonNegative) {
+                double lowest = 0.0, highest = HUGE_VAL;
+                ParameterLimits(k - 1, lowest, highest);
+                const double v = m_Params[c - 1], hair = 1e-12 * (1.0 + std::fabs(v));
+                colLower[c] = std::min(0.0, lowest - v + hair);
+                up = std::max(0.0, highest - v - hair);
+                if (std::isfinite(up)) {
+                    colKinds[c] = CQNLSimplexSolver::kDouble;
+                    colUpper[c] = up;
+                }
+            }
             if (flag != kFixed && bound > 0.0) {
                 colKinds[c] = CQNLSimplexSolver::kDouble;
-                colLower[c] = std::max(colLower[c], -bound);
-                if (flag != kNonNegative)
-                    colLower[c] = -bound;
-                colUpper[c] = bound;
+                colLower[c] = flag == kNonNegative ? std::max(colLower[c], -bound) : -bound;
+                colUpper[c] = std::min(up, bound);
             }
         }
         CQNLSimplexSolver solver;

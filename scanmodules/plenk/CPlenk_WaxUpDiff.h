@@ -11,6 +11,7 @@
 // alignment), CPlenk_WaxUpDiff_Difference.cpp (the wax shell). The commands 33344, 33444 and
 // 33341 live in commands/scanmodules/CPlenk_WaxUpDiff_Commands.cpp.
 
+#include <cstdint>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -28,13 +29,16 @@ public:
     // ---- Proximity (CPlenk_WaxUpDiff.cpp) ------------------------------------------------------
 
     // 1 when the triangle of A lies within the distance (mm) of a flag-0 triangle of B, by the
-    // approximate triangle distance (corners and centroids), else 0. Candidates are the
+    // approximate triangle distance (corners and centroids) or the distance of a corner or the
+    // centroid from the other's face, else 0; the distance takes in the rounding of float
+    // positions, so a triangle lying on another is near it at any distance. Candidates are the
     // triangles of B whose closest point lies within R + distance of the triangle's centroid, R
     // its largest corner distance from the centroid. B's search grid must exist. Only reads:
     // several threads may ask at once.
     int IsTriangleNearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance);
-    // As IsTriangleNearMesh, counting only triangles of B whose face normal has a dot product of
-    // at least the cosine limit with the triangle's face normal.
+    // As IsTriangleNearMesh, counting only triangles of B whose face normal lies within the
+    // angle whose cosine is the limit of the triangle's face normal, allowing for the rounding
+    // of normals computed from float corners (a limit of 1 takes the triangle's copy).
     int IsTriangleNearMeshWithNormal(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance,
                                      float cosLimit);
 
@@ -42,7 +46,10 @@ public:
 
     // The result becomes A refined to edges of 2 x its average edge length without every triangle
     // near B (distance mm, normals within the angle in radians), then without the parts of fewer
-    // than minPartSize vertices. B's flags are used as they are. 0, or -1 when nothing is left.
+    // than minPartSize vertices. The refinement divides A's edges and cuts each triangle into
+    // pieces on its own face, each carrying the triangle's face normal, so that a copy of A
+    // (or a part of one) takes every piece at any distance and angle. B's flags are used as
+    // they are. 0, or -1 when nothing is left.
     int SubtractMesh(CObjTriMesh* A, CObjTriMesh* B, CObjTriMesh* result, float distance, float normalAngle,
                      int minPartSize);
     // The result becomes the whole wax-up moved by the rigid best fit of its part within the
@@ -92,11 +99,28 @@ public:
     void WaxUpDifference(const std::vector<CQNLObject*>& waxUps, const std::vector<CQNLObject*>& stumps);
 
 private:
-    // The proximity test shared by both forms (cosLimit below -1: no normal test).
-    int NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance, float cosLimit) const;
+    static constexpr double kStraightAngle = 3.14159265358979323846;
+    // The normal angle of a proximity test without normal test.
+    static constexpr double kNoNormalTest = -1.0;
+    // The refined work copy holds at most this many triangles per triangle of A (and at least
+    // the minimum); a finer one is refined with longer edges until it fits.
+    static constexpr int64_t kRefinedTrianglesPerTriangle = 4;
+    static constexpr int64_t kRefinedTrianglesMin = 1000000;
+
+    // The proximity test shared by both forms: normalAngle (radians) the largest angle between
+    // the face normals, kNoNormalTest none; ownNormal the triangle's normal when it carries one
+    // (else its face normal from its corners).
+    int NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance, double normalAngle,
+                 const float* ownNormal) const;
     // Every triangle of the mesh flagged by the proximity test: nearFlag where it is near B,
-    // the other flag elsewhere. Runs in parallel; the flags do not depend on the thread count.
-    void FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, float distance, float cosLimit, int nearFlag);
+    // the other flag elsewhere; with carriedNormals the triangles' stored normals are theirs.
+    // Runs in parallel; the flags do not depend on the thread count.
+    void FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, float distance, double normalAngle, int nearFlag,
+                           bool carriedNormals);
+    // The work copy of SubtractMesh: A with its edges divided to 2 x its average edge length and
+    // each triangle cut on its own face into pieces that carry its face normal (the points never
+    // move). 0.
+    static int RefineOnItsFaces(CObjTriMesh* A, CObjTriMesh* work);
     // B's search grid with cubes of 3 x its average edge length (kept when it has that size).
     static void PrepareSearchGrid(CObjTriMesh* B);
 };

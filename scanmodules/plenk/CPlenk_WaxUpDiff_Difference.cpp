@@ -106,7 +106,7 @@ int CPlenk_WaxUpDiff::GrowPartSurface(CObjTriMesh* A, CObjTriMesh* B, CObjTriMes
         if (T.flag == 0)
             continue;
         // A near triangle keeps -1 and may be tested again from another side.
-        if (NearMesh(&T, A, B, distance, -2.0f))
+        if (NearMesh(&T, A, B, distance, kNoNormalTest, nullptr))
             continue;
         T.flag = 0;
         for (int k = 0; k < 3; ++k) {

@@ -11,8 +11,10 @@
 // module options ScanWidth x ScanHeight; a line of three numbers passes, the confidence is not
 // kept.
 //
-// Both return 0, or -1 when the file cannot be read as a scan. Points read before a text line
-// failed stay in the cloud (callers discard it).
+// A pixel is skipped, as the empty pixel (z <= 0) is, when it holds a value that is not a finite
+// number (NaN, infinite): no scanner measures such a point. The log counts those pixels. Both
+// return 0, or -1 when the file cannot be read as a scan; the log says why, and the cloud holds
+// what it held before.
 
 #include <string>
 
@@ -31,13 +33,13 @@ public:
     // file cannot be opened or its header does not fit the file: W or H negative, K below 3 or
     // above kMaxFloatsPerPixel, or fewer bytes than the header announces (a size beyond 64 bits
     // included), a grid wider than kMaxGridWidth or higher than kMaxGridHeight (the scan id
-    // cannot hold it), a pose value that is not a finite number, or a pixel that is not empty
-    // (z <= 0) with a value that is not a finite number. Scan id and point states are packed in
-    // unsigned arithmetic (QnlPackGridPosition).
+    // cannot hold it), or a pose value that is not a finite number; the message and the log
+    // name the file and the reason. Scan id and point states are packed in unsigned arithmetic
+    // (QnlPackGridPosition).
     int ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* translation, float* rotation);
-    // Appends the ".3dv" scan to cloud; -1 when the file cannot be opened, a line is missing,
-    // a line does not start with three numbers, or a pixel that is not empty holds a value that
-    // is not a finite number ("inf", "nan", "1e999").
+    // Appends the ".3dv" scan to cloud; -1 (the log names the line) when the file cannot be
+    // opened, a line is missing or a line does not start with three numbers. A pixel of "inf",
+    // "nan" or "1e999" is skipped.
     int ReadTextScan(std::string path, CObjPtCloud* cloud);
 
     // Size of the ".3d" header in bytes.

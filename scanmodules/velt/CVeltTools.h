@@ -21,7 +21,8 @@
 // ".5d.RxT" (the letters' case does not matter).
 //
 // Operations return 0, or -1 on failure; a cancelled file dialog is a failure without a
-// message, a file that cannot be read shows "Error loading trafoparams". The command body
+// message, a file that cannot be read shows "Error loading trafoparams" (with the file and the
+// reason when the file opens but holds no transform). The command body
 // (PreRegistrate) is in commands/scanmodules.
 
 #include <string>
@@ -45,11 +46,13 @@ public:
     // picks ("Read trafoparams for " + name).
     int ReadTrafoParams(const std::string& scanName, float* t, float* R, bool automatic);
 
-    // The file readers behind the two: -1 with the message when the file cannot be opened or
-    // is shorter than 48 bytes ("*.bin"); -1 without a message when a ".RxT" line is missing or
-    // gives fewer than three numbers. Both refuse with the message a transform whose values are
-    // not all finite or whose matrix is no rotation (QnlIsRotation: orthonormal within 1e-3,
-    // determinant +1). The outputs are written only on success.
+    // The file readers behind the two: -1 with the message "Error loading trafoparams" when the
+    // file cannot be opened; -1 without a message (the log names the file and the line) when a
+    // ".RxT" line is missing or gives fewer than three numbers. Both refuse a "*.bin" shorter
+    // than 48 bytes and a transform whose values are not all finite or whose matrix is no
+    // rotation (QnlTakeRotation: orthonormal within 1e-3 or within the rounding of its digits,
+    // determinant +1) with "Error loading trafoparams from <file>: <reason>" in the message and
+    // the log. The outputs are written only on success.
     int ReadBinaryTrafo(const std::string& path, float* t, float* R);
     int ReadTextTrafo(const std::string& path, float* t, float* R);
     // The data folder's ".RxT" path of the scan: an existing file whose name matches

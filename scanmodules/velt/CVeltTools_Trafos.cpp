@@ -8,8 +8,10 @@
 
 #include "core/math/CQNLMathCore.h"
 #include "core/math/QnlRotationCheck.h"
+#include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgramSettings.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltTools.h"
 
 namespace {
@@ -34,6 +36,26 @@ std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// Refuses the transform file with the message and the log line naming it and the reason.
+int RefuseTransform(CQNLMonitor* monitor, const std::string& path, const std::string& why)
+{
+    const std::string text =
+        StrFormat("%s from %s: %s", kErrorLoading, path.c_str(), why.empty() ? "the matrix is no rotation" : why.c_str());
+    monitor->Log(text + "\n");
+    AfxMessageBox(text);
+    return -1;
+}
+
+// Why a transform of nine rotation values (row by row) and a translation is refused; empty when
+// it is taken.
+template <class T> std::string TransformRefusal(const T* R, const T* t)
+{
+    std::string why = QnlRotationRefusal(R);
+    if (why.empty() && !(std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2])))
+        why = "the translation holds a value that is not a finite number";
+    return why;
 }
 
 // Three numbers at the start of the next line.
@@ -81,21 +103,21 @@ int CVeltTools::ReadBinaryTrafo(const std::string& path, float* t, float* R)
 {
     std::ifstream file(path, std::ios::binary);
     float v[12];
-    // A file shorter than the twelve values is as unreadable as a missing one.
-    if (!file || !file.read(reinterpret_cast<char*>(v), sizeof v)) {
+    if (!file) {
         AfxMessageBox(kErrorLoading);
         return -1;
     }
+    if (!file.read(reinterpret_cast<char*>(v), sizeof v))
+        return RefuseTransform(m_pMonitor, path, "the file holds fewer than the 48 bytes of a transform");
     float rows[9];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             rows[3 * r + c] = v[3 * c + r];
     // A matrix that is no rotation, or a value that is no number, would move the scan to a
     // wrong or a NaN place: the file is refused like an unreadable one.
-    if (!QnlTakeRigidTransform(rows, v + 9)) {
-        AfxMessageBox(kErrorLoading);
-        return -1;
-    }
+    const std::string why = TransformRefusal(rows, v + 9);
+    if (!why.empty() || !QnlTakeRigidTransform(rows, v + 9))
+        return RefuseTransform(m_pMonitor, path, why);
     std::copy(rows, rows + 9, R);
     std::copy(v + 9, v + 12, t);
     return 0;
@@ -110,11 +132,19 @@ int CVeltTools::ReadTextTrafo(const std::string& path, float* t, float* R)
     }
     double u[3], M[9]; // M column by column as the lines give it
     std::string ignored;
-    if (!ReadTriple(file, u) || !std::getline(file, ignored))
+    // A line missing or without three numbers is refused without a message; the log says which.
+    const auto missing = [&](int line) {
+        m_pMonitor->LogFormat("%s from %s: line %d is missing or holds fewer than three numbers\n", kErrorLoading,
+                              path.c_str(), line);
         return -1;
+    };
+    if (!ReadTriple(file, u))
+        return missing(1);
+    if (!std::getline(file, ignored))
+        return missing(2);
     for (int c = 0; c < 3; ++c)
         if (!ReadTriple(file, M + 3 * c))
-            return -1;
+            return missing(3 + c);
     // R = S M S, t = S M u = R S u with S = diag(-1, 1, 1). As for the binary file: no
     // rotation, or no numbers, is no transform; a rotation written with few decimals is made
     // orthonormal first, and the shift follows the rotation taken.
@@ -126,7 +156,8 @@ int CVeltTools::ReadTextTrafo(const std::string& path, float* t, float* R)
         }
     const double Su[3] = {-u[0], u[1], u[2]};
     float rows[9], shift[3];
-    const bool taken = QnlTakeRotation(Rd);
+    const std::string refused = QnlRotationRefusal(Rd);
+    const bool taken = refused.empty() && QnlTakeRotation(Rd);
     for (int r = 0; r < 3; ++r) {
         double mu = 0.0;
         for (int c = 0; c < 3; ++c) {
@@ -135,10 +166,8 @@ int CVeltTools::ReadTextTrafo(const std::string& path, float* t, float* R)
         }
         shift[r] = static_cast<float>(mu);
     }
-    if (!taken || !QnlIsRigidTransform(rows, shift)) {
-        AfxMessageBox(kErrorLoading);
-        return -1;
-    }
+    if (!taken || !QnlIsRigidTransform(rows, shift))
+        return RefuseTransform(m_pMonitor, path, !refused.empty() ? refused : TransformRefusal(rows, shift));
     std::copy(rows, rows + 9, R);
     std::copy(shift, shift + 3, t);
     return 0;

@@ -309,8 +309,10 @@ TEST_F(MainFrameTest, AutosaveOffer)
     std::ofstream(path) << "order";
     std::vector<std::string> loaded;
     bool loadResult = true;
-    m_pFrame->m_LoadAutosave = [&](const std::string& p) {
+    std::string why;
+    m_pFrame->m_LoadAutosave = [&](const std::string& p, std::string& reason) {
         loaded.push_back(p);
+        reason = why;
         return loadResult;
     };
 
@@ -334,13 +336,19 @@ TEST_F(MainFrameTest, AutosaveOffer)
     m_Host.FireTimer(1);
     EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!");
     EXPECT_TRUE(std::filesystem::exists(path));
+    // With what could not be read under it.
+    why = "The order archive \"autosave.tmp\" is not whole: it lacks \"Info2\".";
+    m_pFrame->StartAutosaveTimer();
+    HeadlessUI().m_Answers = {IDYES};
+    m_Host.FireTimer(1);
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!\n" + why);
 
     // No deletes the file.
     m_pFrame->StartAutosaveTimer();
     HeadlessUI().m_Answers = {IDNO};
     m_Host.FireTimer(1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded.size(), 3u) << "No loads nothing";
     EXPECT_EQ(CMainFrame::AutosavePrompt((folder / "missing.tmp").string()),
               "Autosave file dectected.\nDo you want to load this file?");
 }

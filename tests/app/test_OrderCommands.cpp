@@ -150,8 +150,10 @@ TEST_F(OrderCommandTest, SaveOrderWritesOnlyModifiedOrdersAndOpenOrderReadsThemB
         CCastOrderCommands().OpenOrder(Doc());
         EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
         EXPECT_TRUE(Doc().m_Order.m_Patient.empty());
-        EXPECT_EQ(HeadlessUI().m_Messages,
-                  choice.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Error reading order!"});
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), choice.empty() ? 0u : 1u);
+        if (!choice.empty())
+            EXPECT_EQ(HeadlessUI().m_Messages[0], "Error reading order!\nThe order archive \"nothere.zvc\" cannot be "
+                                                  "opened: the archive is missing or no zip archive.");
     }
 }
 

@@ -217,7 +217,8 @@ TEST_F(Startup, AutosaveIsOfferedAndKeptUntilTheUserAnswers)
     ASSERT_TRUE(Start());
     HeadlessUI().m_Answers = {IDYES};
     ASSERT_TRUE(m_pHost->FireTimer(1));
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!");
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error loading data!\nThe order archive \"autosave.tmp\" cannot be "
+                                              "opened: the archive is missing or no zip archive.");
     EXPECT_TRUE(std::filesystem::exists(Autosave()));
     Stop();
     EXPECT_FALSE(std::filesystem::exists(Autosave())) << "asked: an orderly end removes it";

@@ -384,3 +384,13 @@ inline bool FindArchTeeth(const std::string& file, JawTeeth& jaw, std::string& r
     jaw.upper = ScanHasPalate(jaw.model, arch.middle);
     return true;
 }
+
+// The teeth of any real jaw scan: by its tooth labels, or by its shape for a full arch without
+// them (an OBJ); false with the reason when the scan gives no molar and premolar.
+inline bool FindScanTeeth(const std::string& file, JawTeeth& jaw, std::string& reason)
+{
+    if (file.ends_with(".obj"))
+        return FindArchTeeth(file, jaw, reason);
+    reason = "the scan's labels give no molar and premolar";
+    return FindJawTeeth(file, jaw);
+}

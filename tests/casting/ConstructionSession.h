@@ -17,6 +17,7 @@
 #include "tests/app/ViewTestSupport.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tests/support/SharedScans.h"
 
 class ConstructionSession : public ViewFixture {
 protected:
@@ -153,8 +154,5 @@ protected:
 
 };
 
-#define QNL_REQUIRE_SCANS(...)                                                      \
-    do {                                                                           \
-        if (!LoadScans(__VA_ARGS__))                                               \
-            GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");   \
-    } while (0)
+#define QNL_REQUIRE_SCANS(...)                                                                      \
+    QNL_LOAD_SHARED_SCANS(LoadScans(__VA_ARGS__), "dental/upper_gap_16k.ply", "dental/lower_full_16k.ply")

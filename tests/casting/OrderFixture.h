@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program/CQNLApp.h"
@@ -18,6 +19,7 @@
 #include "casting/archive/CCastIO.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
+#include "platform/CQNLZipArchive.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/TestSupport.h"
 
@@ -63,12 +65,92 @@ public:
             b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
     }
     static void PutText(std::vector<unsigned char>& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+    // The entry names of an archive in directory order (none when it does not open).
+    static std::vector<std::string> EntryNames(const std::string& path)
+    {
+        CQNLZipReader zip;
+        std::vector<std::string> names;
+        if (zip.Open(path, CCastIO::kDefaultOrderPassword))
+            for (const auto& e : zip.Entries())
+                names.push_back(e.name);
+        return names;
+    }
+    using Entries = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+    // An archive with the given entries, written with the order password.
+    static void WriteArchive(const std::string& path, const Entries& entries)
+    {
+        CQNLZipWriter zip;
+        ASSERT_TRUE(zip.Create(path, CCastIO::kDefaultOrderPassword));
+        for (const auto& [name, bytes] : entries)
+            ASSERT_TRUE(zip.AddEntry(name, bytes.data(), bytes.size()));
+        ASSERT_TRUE(zip.Close());
+    }
+    // Every entry of an archive with its inflated bytes, in directory order.
+    static Entries ReadArchive(const std::string& path)
+    {
+        CQNLZipReader zip;
+        Entries entries;
+        if (!zip.Open(path, CCastIO::kDefaultOrderPassword))
+            return entries;
+        for (size_t i = 0; i < zip.Entries().size(); ++i) {
+            std::vector<unsigned char> bytes;
+            EXPECT_TRUE(zip.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes)) << zip.Entries()[i].name;
+            entries.emplace_back(zip.Entries()[i].name, std::move(bytes));
+        }
+        return entries;
+    }
     static int32_t IntAt(const std::vector<unsigned char>& b, size_t offset)
     {
         uint32_t v = 0;
         for (int i = 0; i < 4; ++i)
             v |= static_cast<uint32_t>(b.at(offset + i)) << (8 * i);
         return static_cast<int32_t>(v);
+    }
+
+    // Offset of the end record ("PK\5\6") and of the central directory it names.
+    struct Directory {
+        size_t endRecord = 0;
+        size_t start = 0;
+    };
+    static Directory FindDirectory(const std::vector<unsigned char>& bytes)
+    {
+        Directory d;
+        for (size_t i = bytes.size() - 22 + 1; i-- > 0;)
+            if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 5 && bytes[i + 3] == 6) {
+                d.endRecord = i;
+                d.start = static_cast<size_t>(static_cast<uint32_t>(IntAt(bytes, i + 16)));
+                break;
+            }
+        return d;
+    }
+    // Sets the end record's two entry counts (this disk, all disks).
+    static void SetEndRecordCount(std::vector<unsigned char>& bytes, uint16_t count)
+    {
+        const Directory d = FindDirectory(bytes);
+        for (size_t at : {d.endRecord + 8, d.endRecord + 10}) {
+            bytes[at] = static_cast<unsigned char>(count & 0xFF);
+            bytes[at + 1] = static_cast<unsigned char>(count >> 8);
+        }
+    }
+
+    // What an opened order holds, to compare with the saved one: name and vertex count of each
+    // object in list order, and the order record's state and texts.
+    struct OrderContent {
+        std::vector<std::string> objects;
+        std::vector<std::string> fields;
+        bool operator==(const OrderContent&) const = default;
+    };
+    static OrderContent ContentOf(CQNLDoc& doc)
+    {
+        OrderContent c;
+        for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext()) {
+            auto* mesh = dynamic_cast<CObjTriMesh*>(o);
+            c.objects.push_back(o->GetName() + "/" + std::to_string(mesh ? mesh->m_Points.size() : 0));
+        }
+        const OrderRecord& r = doc.m_Order;
+        c.fields = {std::to_string(r.m_nState), r.m_JobId, r.m_Patient, r.m_CreationDate, r.m_Dentist,
+                    r.m_Technician, r.m_SaveDate, r.m_SaveTime, r.m_Comment};
+        return c;
     }
 
     // A strip of triangles over the vertices, each vertex with its own state and colour.

@@ -81,7 +81,8 @@ TEST_F(ArchiveBombs, OrderArchiveEntriesBeyondTheirBoundsAreRefusedWithoutInflat
         EXPECT_EQ(CCastIO().OpenOrderFile("1700000002.zvc"), -1);
         EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-        EXPECT_EQ(HeadlessUI().m_Messages[0], "Error reading order!");
+        EXPECT_EQ(HeadlessUI().m_Messages[0], "Error reading order!\nThe order archive \"1700000002.zvc\" holds an entry \"" +
+                                                  std::string(c.entry.name) + "\" larger than such an entry may be.");
     }
     // A small order of zeros within the bounds is no bomb: read, and refused only as the damaged
     // object entry it is.

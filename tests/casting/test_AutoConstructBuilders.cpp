@@ -20,6 +20,7 @@
 #include "tests/casting/ScanCausesUnderLine.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -284,8 +285,7 @@ float ScanReach(CObjTriMesh& scan, const float* from, const float* direction)
 TEST(FinishLineOnTheSaddle, UpToTheScansOpenEdgeItIsBuiltClosedAndSound)
 {
     JawTeeth jaw;
-    if (!FindJawTeeth("upper_gap_16k.ply", jaw))
-        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    QNL_LOAD_SHARED_SCANS(FindJawTeeth("upper_gap_16k.ply", jaw), "dental/upper_gap_16k.ply");
     ASSERT_TRUE(jaw.upper);
     CObjTriMesh& model = jaw.model;
     model.CalcNormals();
@@ -365,8 +365,7 @@ void ExpectBuiltSound(CObjTriMesh& element)
 TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithItsFaults)
 {
     CObjTriMesh scan;
-    if (!LoadGreyScan("upper_16k_b.ply", scan))
-        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
+    QNL_LOAD_SHARED_SCANS(LoadGreyScan("upper_16k_b.ply", scan), "dental/upper_16k_b.ply");
     scan.CalcNormals();
     scan.CalcBoundingBox();
     scan.UpdateMeshGrid(3 * scan.GetAverageEdgeLength());
@@ -374,12 +373,13 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
     CCastAutoLineDetection detection;
     detection.m_pModel = &scan;
     detection.m_Settings.storeDimensions = 0;
-    int refused = 0;
+    int refused = 0, built = 0;
     for (auto& [name, line] : FrontRowLines(scan)) {
         SCOPED_TRACE(name);
         CObjTriMesh element;
         std::string why;
         if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+            ++built;
             ExpectBuiltSound(element);
         } else if (why.find("not sound") != std::string::npos) {
             ++refused;
@@ -389,6 +389,7 @@ TEST(FinishLinesAcrossTheScan, EveryBarBuiltIsSoundAndAnUnsoundOneIsRefusedWithI
         }
     }
     EXPECT_GT(refused, 0) << "an unsound bar on this row is refused";
+    EXPECT_GT(built, 0) << "a sound bar on this row is built";
 }
 
 } // namespace
@@ -402,16 +403,18 @@ namespace {
 // Refused for anything else, it is a fault of the sweep or the subtraction; such faults were
 // two crossings of nearly meeting edges left a float step apart in the difference (read as a
 // crossing pair), a triangle the scan holds twice (edges of four triangles), and the model
-// carried past its ragged open edge in strips that crossed one another.
+// carried past its ragged open edge in strips that crossed one another. Each scan gives at
+// least one bar, and one for every line over sound scan (ExpectTheFloorOfBarsBuilt).
 TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHolds)
 {
     int scans = 0;
     for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "lower_full_16k.ply", "upper_ios_100k.ply",
                              "arch_12k.obj"}) {
         SCOPED_TRACE(file);
-        CObjTriMesh scan;
-        if (!LoadGreyScan(file, scan))
+        if (!AbsentSharedFile({std::string("dental/") + file}).empty())
             continue;
+        CObjTriMesh scan;
+        ASSERT_TRUE(LoadGreyScan(file, scan)) << "the shared scan is there but could not be read";
         ++scans;
         scan.UpdateEdges();
         CCastAutoLineDetection detection;
@@ -420,16 +423,20 @@ TEST(FinishLinesAcrossTheScans, EveryBarIsBuiltSoundOrRefusedForACauseTheScanHol
         std::vector<float> rows;
         for (int r = 0; r < 4; ++r)
             rows.push_back(0.15f + 0.2f * static_cast<float>(r));
+        SweptBarTally tally;
         for (auto& [name, line] : RowLines(scan, rows)) {
             SCOPED_TRACE(name);
             CObjTriMesh element;
             std::string why;
-            if (detection.BuildFinishLine(&line, &element, &why) == 0) {
+            const bool built = detection.BuildFinishLine(&line, &element, &why) == 0;
+            if (built) {
                 ExpectBuiltSound(element);
             } else {
                 ExpectRefusedForACauseTheScanHolds(scan, line, why);
             }
+            tally.Count(scan, line, built);
         }
+        ExpectTheFloorOfBarsBuilt(tally);
     }
     if (scans == 0)
         GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");

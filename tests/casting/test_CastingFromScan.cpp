@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "casting/finishing/CCastFinalize.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -23,11 +25,11 @@ namespace {
 class CastingFromScan : public FinishingSession {
 protected:
     // Model and elements: the small framework of the finishing tests on the arch.
-    bool BuildScene()
+    bool BuildScene(const char* file = "upper_gap_16k.ply")
     {
         CObjTriMesh scan;
         std::vector<std::unique_ptr<CObjTriMesh>> elements;
-        if (!ReadDentalScan("upper_gap_16k.ply", scan) || !MakeScanElements(scan, SmallScanFramework(), elements))
+        if (!ReadDentalScan(file, scan) || !MakeScanElements(scan, SmallScanFramework(), elements))
             return false;
         m_pModel = AddMesh(scan, "FixedModel", "Imported");
         for (size_t i = 0; i < elements.size(); ++i)
@@ -74,6 +76,43 @@ TEST_F(CastingFromScan, MergedCastingIsExportedAndReadBackClean)
     EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
                                  << checks.singleVertexConnections << " " << checks.inconsistentNormals << " "
                                  << checks.selfIntersections;
+}
+
+// On every scan the merge of the framework made from it and the casting exported from it hold
+// no piece of no volume (the retention offset under the plate grazes it).
+TEST_F(CastingFromScan, OnEveryScanNoPieceOfNoVolumeIsMergedOrExported)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const auto noVolume = [](const CObjTriMesh& mesh) {
+        CObjTriMesh copy(mesh);
+        std::vector<CObjTriMesh*> split;
+        CQNLMeshFunc().SplitIntoParts(&copy, split);
+        int n = 0;
+        for (CObjTriMesh* part : split) {
+            n += QnlIsPieceOfNoVolume(*part);
+            delete part;
+        }
+        return n;
+    };
+    for (const char* file : {"upper_gap_16k.ply", "upper_16k_b.ply", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}) {
+        SCOPED_TRACE(file);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(BuildScene(file));
+        ASSERT_TRUE(Doc().OnCommand(33642));
+        CObjTriMesh* final = Named("FinalConstruction");
+        ASSERT_NE(final, nullptr) << (Messages().empty() ? "" : Messages().front());
+        EXPECT_EQ(noVolume(*final), 0);
+        const std::string path = (m_Folder / "casting.stl").string();
+        HeadlessUI().m_FileDialogAnswers.push_back({path});
+        HeadlessUI().m_Answers = {IDYES};
+        Doc().OnCommand(33645);
+        for (const std::string& text : Messages())
+            EXPECT_EQ(text.find("0.0 mm3"), std::string::npos) << text;
+        CObjTriMesh readBack;
+        ASSERT_EQ(CQNLImportData(1).ReadSTL(path, &readBack), 0);
+        EXPECT_EQ(noVolume(readBack), 0);
+    }
 }
 
 // The seam reduction on the union of two elements made from the scan: away from the model the

@@ -112,11 +112,7 @@ protected:
     int m_Triangle[2] = {-1, -1};
 };
 
-#define QNL_REQUIRE_CROWNS_STANDING_OFF(standOff)                                  \
-    do {                                                                           \
-        if (!LoadCrowns(standOff))                                                 \
-            GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");   \
-    } while (0)
+#define QNL_REQUIRE_CROWNS_STANDING_OFF(standOff) QNL_LOAD_SHARED_SCANS(LoadCrowns(standOff), "dental/upper_gap_16k.ply")
 #define QNL_REQUIRE_CROWNS() QNL_REQUIRE_CROWNS_STANDING_OFF(0.0f)
 
 } // namespace

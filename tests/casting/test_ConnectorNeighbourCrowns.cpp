@@ -17,6 +17,7 @@
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/JawTeeth.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -181,8 +182,7 @@ protected:
 // section misses and where to pick; the hint says the same.
 TEST_F(ConnectorNeighbourCrowns, PicksWhereTheSectionCannotFitAreToldWhy)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     for (const float apart : {0.0f, 25.0f}) {
         SCOPED_TRACE(apart);
@@ -216,8 +216,7 @@ TEST_F(ConnectorNeighbourCrowns, PicksWhereTheSectionCannotFitAreToldWhy)
 // connector that reaches into both crowns at the picks.
 TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBothCrowns)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
@@ -252,8 +251,7 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
 // message and the hint say that the crowns overlap there and where to pick.
 TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapAreRefused)
 {
-    if (!LoadCrowns())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(OverlapPicks(at)) << "the offset crowns overlap at their contact";

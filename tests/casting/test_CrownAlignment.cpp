@@ -13,6 +13,7 @@
 #include "objects/io/CQNLExportData.h"
 #include "tests/casting/ImportedCrownScene.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ bool ReadAsImported(const CObjTriMesh& crown, CObjTriMesh& imported)
 TEST(CrownAlignment, TheAxisDoesNotDependOnHowFinelyTheCrownIsCut)
 {
     ImportedCrownScene scene;
-    if (!MakeImportedCrownScene(scene))
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(MakeImportedCrownScene(scene), "dental/upper_ios_100k.stl");
     CObjTriMesh imported;
     ASSERT_TRUE(ReadAsImported(scene.crown, imported));
     ASSERT_GT(imported.GetNumTriangles(), 3 * scene.crown.GetNumTriangles());
@@ -86,8 +86,7 @@ TEST(CrownAlignment, TheAxisDoesNotDependOnHowFinelyTheCrownIsCut)
 TEST(CrownAlignment, PickOnTheToothSeatsTheMovedCrown)
 {
     ImportedCrownScene scene;
-    if (!MakeImportedCrownScene(scene))
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(MakeImportedCrownScene(scene), "dental/upper_ios_100k.stl");
     CObjTriMesh imported;
     ASSERT_TRUE(ReadAsImported(scene.crown, imported));
     const CObjTriMesh* crowns[] = {&scene.crown, &imported};
@@ -115,8 +114,7 @@ TEST(CrownAlignment, PickOnTheToothSeatsTheMovedCrown)
 TEST(CrownAlignment, AxisPointsToTheClosedSide)
 {
     ImportedCrownScene scene;
-    if (!MakeImportedCrownScene(scene))
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(MakeImportedCrownScene(scene), "dental/upper_ios_100k.stl");
     EXPECT_GT(AxisZ(scene.crown), 0.95);
     CObjTriMesh flipped(scene.crown);
     const float R[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1}, t[3] = {0, 0, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -12,6 +13,7 @@
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -142,11 +144,9 @@ TEST_F(FinishLineDialog, TrackbarAndWheelTiltTheRidgeAndOkStoresIt)
 // open with the preview in its step (the document as before OK).
 TEST_F(FinishLineDialog, OkRefusesABarThatIsNotSoundAndKeepsTheDocument)
 {
-    auto* model = new CObjTriMesh;
-    if (!LoadGreyScan("upper_16k_b.ply", *model)) {
-        delete model;
-        GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");
-    }
+    auto scan = std::make_unique<CObjTriMesh>();
+    QNL_LOAD_SHARED_SCANS(LoadGreyScan("upper_16k_b.ply", *scan), "dental/upper_16k_b.ply");
+    CObjTriMesh* model = scan.release();
     Doc().AddObject(nullptr, model, 0);
     model->SetName("FixedModel");
     model->CalcNormals();

@@ -102,11 +102,7 @@ protected:
     std::string m_CrownFile;
 };
 
-#define QNL_REQUIRE_CROWN_SCENE(...)                                                  \
-    do {                                                                              \
-        if (!LoadScene(__VA_ARGS__))                                                  \
-            GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");      \
-    } while (0)
+#define QNL_REQUIRE_CROWN_SCENE(...) QNL_LOAD_SHARED_SCANS(LoadScene(__VA_ARGS__), "dental/upper_ios_100k.stl")
 
 } // namespace
 

@@ -175,3 +175,33 @@ TEST_F(FinCut, TheDepthDialogRefusesNonsenseAndCancelChangesNothing)
     EXPECT_FLOAT_EQ(m_pSession->App().m_fDefPartRedDepth, 0.5f);
     EXPECT_EQ(Element(), m_pElement);
 }
+
+// An element that carries a sliver of no volume beside it (as a Boolean step leaves one where
+// two surfaces graze) comes out of Insert Cut and of Partial Reduction without it.
+TEST_F(FinCut, NeitherToolLeavesAPieceOfNoVolume)
+{
+    for (const EQnlTool tool : {EQnlTool::kFinCutInsert, EQnlTool::kFinCutPartialReduction}) {
+        SCOPED_TRACE(tool == EQnlTool::kFinCutInsert ? "Insert Cut" : "Partial Reduction");
+        TearDown();
+        SetUp();
+        CObjTriMesh sliver;
+        MakeBox(sliver, 8, 0, 0, 10, 1, 0.0005f);
+        m_pElement->Append(&sliver);
+        m_pElement->CalcBoundingBox();
+        m_pElement->CalcNormals();
+        const int lens = m_pElement->GetNumTriangles() - sliver.GetNumTriangles();
+        CObjPtCloud* line = AddCircle(Doc(), 2.0f);
+        if (tool == EQnlTool::kFinCutPartialReduction)
+            AnswerDepth("0.3");
+        Accept(tool, line);
+        ASSERT_TRUE(Messages().empty()) << Messages().front();
+        CObjTriMesh* result = Element();
+        ASSERT_NE(result->GetId(), m_nElementId);
+        float x0, x1, y0, y1, z0, z1;
+        result->CalcBoundingBox();
+        result->GetBoundingBox(x0, x1, y0, y1, z0, z1);
+        EXPECT_LT(x1, kRadius + 0.1f) << "the sliver is gone";
+        EXPECT_GT(result->GetNumTriangles(), lens / 4) << "the lens stays";
+        EXPECT_EQ(CountEdges(*result).open, 0);
+    }
+}

@@ -360,7 +360,7 @@ TEST_F(LibraryPartDialogs, ToothPlacedInsideTheModelIsRefusedUntilMovedOut)
         dlg->UserSetText(IDC_PART_THICKNESS, "0.700");
         dlg->UserClick(IDOK);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-        EXPECT_NE(HeadlessUI().m_Messages.front().find("The tooth lies wholly inside the model"), std::string::npos)
+        EXPECT_NE(HeadlessUI().m_Messages.front().find("The tooth lies inside the model"), std::string::npos)
             << HeadlessUI().m_Messages.front();
         EXPECT_NE(HeadlessUI().m_Messages.front().find("Move it out"), std::string::npos);
         HeadlessUI().m_Messages.clear();

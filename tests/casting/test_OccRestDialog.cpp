@@ -71,11 +71,8 @@ protected:
     float m_Cusp[3] = {0, 0, 0};
 };
 
-#define QNL_REQUIRE_LOWER_JAW()                                                   \
-    do {                                                                           \
-        if (!LoadLowerJaw())                                                       \
-            GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");   \
-    } while (0)
+#define QNL_REQUIRE_LOWER_JAW()                                                                     \
+    QNL_LOAD_SHARED_SCANS(LoadLowerJaw(), "dental/upper_gap_16k.ply", "dental/lower_full_16k.ply")
 
 } // namespace
 

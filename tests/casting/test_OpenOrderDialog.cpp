@@ -321,5 +321,6 @@ TEST_F(OpenOrderDialog, OpenOrderOpensTheChosenArchiveOrLeavesTheDocumentEmpty)
     }
     EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
     EXPECT_TRUE(Doc().m_Order.m_Patient.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages, (Rows_t{"Error reading order!"}));
+    EXPECT_EQ(HeadlessUI().m_Messages, (Rows_t{"Error reading order!\nThe order archive \"1.zvc\" cannot be opened: "
+                                               "the archive is missing or no zip archive."}));
 }

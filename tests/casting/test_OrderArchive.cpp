@@ -17,26 +17,6 @@ namespace {
 
 using OrderArchiveTest = OrderFixture;
 
-std::vector<std::string> EntryNames(const std::string& path)
-{
-    CQNLZipReader zip;
-    std::vector<std::string> names;
-    if (zip.Open(path, CCastIO::kDefaultOrderPassword))
-        for (const auto& e : zip.Entries())
-            names.push_back(e.name);
-    return names;
-}
-
-// An archive with the given entries, written with the order password.
-void WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::vector<unsigned char>>>& entries)
-{
-    CQNLZipWriter zip;
-    ASSERT_TRUE(zip.Create(path, CCastIO::kDefaultOrderPassword));
-    for (const auto& [name, bytes] : entries)
-        ASSERT_TRUE(zip.AddEntry(name, bytes.data(), bytes.size()));
-    ASSERT_TRUE(zip.Close());
-}
-
 std::vector<unsigned char> InfoEntry(const std::string& job, const std::string& patient, int state)
 {
     OrderRecord order;
@@ -44,7 +24,14 @@ std::vector<unsigned char> InfoEntry(const std::string& job, const std::string& 
     order.m_Patient = patient;
     order.m_nState = state;
     std::vector<unsigned char> bytes;
-    CCastIO::BuildInfoRecord(bytes, order);
+    CCastIO::BuildInfoRecord(bytes, order, CCastIO::kObjectsNotStated); // as older saves wrote it
+    return bytes;
+}
+
+std::vector<unsigned char> Info2Entry()
+{
+    std::vector<unsigned char> bytes;
+    CCastIO::BuildInfo2Record(bytes, "Dr. Info", "");
     return bytes;
 }
 
@@ -187,6 +174,7 @@ TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
         entries.emplace_back("37Object" + std::to_string(entries.size()), bytes);
     }
     entries.emplace_back("Info", InfoEntry("00001", "Ids", 1));
+    entries.emplace_back("Info2", Info2Entry());
     WriteArchive(InFolder("ids.zvc"), entries);
     std::string ofn;
     ASSERT_EQ(CCastIO().OpenOrderArchive(InFolder("ids.zvc"), ofn), 0);
@@ -203,11 +191,11 @@ TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
 
 TEST_F(OrderArchiveTest, AutosaveCarriesTheArchiveNameAndLoadsAsTheCurrentOrder)
 {
-    // An empty order has nothing to recover: no autosave is written.
+    // An empty, never-saved order: "Info", "Info2" and an empty "Ofn: " alone.
     Doc().m_Order = Order("00001", "Ann", "");
     CCastIO io;
     ASSERT_EQ(io.AutosaveOrder(), 0);
-    EXPECT_FALSE(std::filesystem::exists(InFolder("autosave.tmp")));
+    EXPECT_EQ(EntryNames(InFolder("autosave.tmp")), (std::vector<std::string>{"Info", "Info2", "Ofn: "}));
     // A never-saved order with a scan: the objects, "Info", "Info2" and an empty "Ofn: ".
     Doc().AddObject(nullptr, MakeMesh(4), 0);
     ASSERT_EQ(io.AutosaveOrder(), 0);
@@ -316,14 +304,18 @@ TEST_F(OrderArchiveTest, DamagedEntryFailsTheWholeReadAndLeavesTheDocumentAlone)
         Doc().AddObject(nullptr, MakeMesh(3), 0);
         Doc().m_Order = Order("00008", "Before", "");
         WriteArchive(InFolder("bad.zvc"),
-                     {{"37Object0", good}, {"Info", InfoEntry("00009", "After", 2)}, {"37Object1", c.entry}});
+                     {{"37Object0", good},
+                      {"Info", InfoEntry("00009", "After", 2)},
+                      {"Info2", Info2Entry()},
+                      {"37Object1", c.entry}});
         std::string ofn;
         EXPECT_EQ(CCastIO().OpenOrderArchive(InFolder("bad.zvc"), ofn), -1);
         EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
         EXPECT_EQ(Doc().m_Order.m_Patient, "Before");
     }
     // The same archive with the good entry alone reads.
-    WriteArchive(InFolder("bad.zvc"), {{"37Object0", good}, {"Info", InfoEntry("00009", "After", 2)}});
+    WriteArchive(InFolder("bad.zvc"),
+                 {{"37Object0", good}, {"Info", InfoEntry("00009", "After", 2)}, {"Info2", Info2Entry()}});
     std::string ofn;
     EXPECT_EQ(CCastIO().OpenOrderArchive(InFolder("bad.zvc"), ofn), 0);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 2);

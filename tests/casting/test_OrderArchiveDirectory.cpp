@@ -8,59 +8,7 @@
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"
 
-namespace {
-
 using OrderArchiveDirectoryTest = OrderFixture;
-
-// Offset of the end record ("PK\5\6") and of the central directory it names.
-struct Directory {
-    size_t endRecord = 0;
-    size_t start = 0;
-};
-
-Directory FindDirectory(const std::vector<unsigned char>& bytes)
-{
-    Directory d;
-    for (size_t i = bytes.size() - 22 + 1; i-- > 0;)
-        if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 5 && bytes[i + 3] == 6) {
-            d.endRecord = i;
-            d.start = static_cast<size_t>(static_cast<uint32_t>(OrderFixture::IntAt(bytes, i + 16)));
-            break;
-        }
-    return d;
-}
-
-// What an opened order holds, to compare with the saved one.
-struct Content {
-    std::vector<std::string> objects; // name and vertex count of each, in list order
-    std::vector<std::string> fields;
-    bool operator==(const Content&) const = default;
-};
-
-Content ContentOf(CQNLDoc& doc)
-{
-    Content c;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext()) {
-        auto* mesh = dynamic_cast<CObjTriMesh*>(o);
-        c.objects.push_back(o->GetName() + "/" + std::to_string(mesh ? mesh->m_Points.size() : 0));
-    }
-    const OrderRecord& r = doc.m_Order;
-    c.fields = {std::to_string(r.m_nState), r.m_JobId, r.m_Patient, r.m_CreationDate, r.m_Dentist,
-                r.m_Technician, r.m_SaveDate, r.m_SaveTime, r.m_Comment};
-    return c;
-}
-
-// Sets the end record's two entry counts (this disk, all disks).
-void SetEndRecordCount(std::vector<unsigned char>& bytes, uint16_t count)
-{
-    const Directory d = FindDirectory(bytes);
-    for (size_t at : {d.endRecord + 8, d.endRecord + 10}) {
-        bytes[at] = static_cast<unsigned char>(count & 0xFF);
-        bytes[at + 1] = static_cast<unsigned char>(count >> 8);
-    }
-}
-
-} // namespace
 
 TEST_F(OrderArchiveDirectoryTest, EveryFlippedDirectoryByteGivesTheOrderBackWholeOrRefusesIt)
 {
@@ -75,7 +23,7 @@ TEST_F(OrderArchiveDirectoryTest, EveryFlippedDirectoryByteGivesTheOrderBackWhol
     Doc().m_Order = order;
     ASSERT_EQ(CCastIO().SaveOrder(), 0);
     const std::string archive = Doc().m_Order.m_ArchiveFileName;
-    const Content saved = ContentOf(Doc());
+    const OrderContent saved = ContentOf(Doc());
     const std::vector<unsigned char> good = ReadBytes(InFolder(archive));
     const Directory d = FindDirectory(good);
     ASSERT_GT(d.start, 0u);

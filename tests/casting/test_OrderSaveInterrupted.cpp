@@ -209,14 +209,14 @@ TEST_F(OrderSaveInterrupted, BookkeepingNamesAreNeverOrders)
     EXPECT_TRUE(std::filesystem::exists(InFolder("autosave.tmp")));
 }
 
-TEST_F(OrderSaveInterrupted, AnArchiveWithoutObjectsIsNoOrder)
+TEST_F(OrderSaveInterrupted, AnArchiveWithItsOrderRecordAloneIsNoOrder)
 {
-    // A save that stopped before its objects, or a foreign archive: refused, the document empty
-    // and without the archive's name, so no later save can replace the archive by nothing.
+    // A foreign archive, or one cut after "Info": refused for the "Info2" it lacks, the document
+    // empty and without the archive's name, so no later save can replace the archive by nothing.
     CQNLZipWriter zip;
     ASSERT_TRUE(zip.Create(InFolder("1700000001.zvc"), CCastIO::kDefaultOrderPassword));
     std::vector<unsigned char> info;
-    CCastIO::BuildInfoRecord(info, Order("7004", "Empty", ""));
+    CCastIO::BuildInfoRecord(info, Order("7004", "Empty", ""), CCastIO::kObjectsNotStated);
     ASSERT_TRUE(zip.AddEntry("Info", info.data(), info.size()));
     ASSERT_TRUE(zip.Close());
     AppendOrders({Order("7004", "Empty", "1700000001.zvc")});
@@ -224,5 +224,7 @@ TEST_F(OrderSaveInterrupted, AnArchiveWithoutObjectsIsNoOrder)
     EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
     EXPECT_EQ(Doc().m_Order.m_ArchiveFileName, "");
     std::string ofn;
-    EXPECT_EQ(CCastIO().OpenOrderArchive(InFolder("1700000001.zvc"), ofn), -1);
+    CCastIO io;
+    EXPECT_EQ(io.OpenOrderArchive(InFolder("1700000001.zvc"), ofn), -1);
+    EXPECT_NE(io.m_ArchiveFault.find("lacks \"Info2\""), std::string::npos) << io.m_ArchiveFault;
 }

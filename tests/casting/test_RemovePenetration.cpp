@@ -2,6 +2,7 @@
 // rule, the all-or-nothing failure and the refusals.
 #include <cmath>
 #include <limits>
+#include <regex>
 
 #include "tests/casting/FinishingSession.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -30,6 +31,12 @@ protected:
         sheet.CalcNormals();
         return AddMesh(sheet, "Antagonist", "Imported");
     }
+    // The one message shown matches the pattern.
+    void ExpectTold(const std::string& pattern)
+    {
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(std::regex_search(Messages()[0], std::regex(pattern))) << pattern << "\nin: " << Messages()[0];
+    }
 };
 
 float TopOf(const CObjTriMesh& mesh)
@@ -54,7 +61,10 @@ TEST_F(RemovePenetration, TheElementLosesWhatReachesIntoTheAntagonistWhicheverWa
         PunchHoles(*element, {element->m_Triangles[700].v[0]});
         const int id = element->GetId();
         Run({element});
-        EXPECT_TRUE(Messages().empty());
+        // The cap above the sheet: 2 mm of a ball of 3 mm, pi h^2 (3R - h) / 3 = 29.3 mm3 (a little
+        // less of the faceted ball), its deepest point the ball's top, 2 mm beyond the sheet.
+        ExpectTold("^Remove Penetration removed what the antagonist reaches into:\n    Clasp \\(CastConst\\): "
+                   "2[89]\\.[0-9]{2} mm3 removed, the antagonist reached (1\\.9[89]|2\\.00) mm deep \\(deepest at -?0\\.[0-9], -?0\\.[0-9], (2\\.9|3\\.0)\\)$");
         EXPECT_EQ(Doc().m_Objects.FindById(id), nullptr);
         const std::vector<CObjTriMesh*> results = InGroup("CastConst");
         ASSERT_EQ(results.size(), 1u);
@@ -97,7 +107,9 @@ TEST_F(RemovePenetration, AClosedAntagonistIsSubtractedWhicheverWayItsTrianglesR
         const CObjTriMesh before(*antagonist);
         CObjTriMesh* element = AddBall("Clasp", "CastConst", 3.0f, 0.0f);
         Run({element});
-        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        // The element's top, at z = 3, lies 2 mm inside the antagonist.
+        ExpectTold("^Remove Penetration removed what the antagonist reaches into:\n    Clasp \\(CastConst\\): [0-9.]+ mm3 "
+                   "removed, the antagonist reached (1\\.9[0-9]|2\\.00) mm deep \\(deepest at -?0\\.[0-9], -?0\\.[0-9], (2\\.9|3\\.0)\\)$");
         const std::vector<CObjTriMesh*> results = InGroup("CastConst");
         ASSERT_EQ(results.size(), 1u);
         // The rim of the dish where the spheres cross lies at z = 2; nothing stays inside the
@@ -144,5 +156,46 @@ TEST_F(RemovePenetration, WithoutAnUnlockedAntagonistTheUserIsTold)
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_NE(Messages()[0].find("Antagonist"), std::string::npos);
         EXPECT_EQ(InGroup("CastConst"), std::vector<CObjTriMesh*>{element});
+    }
+}
+
+// Where the antagonist reaches into some chosen elements, only those change and the message
+// names each with what it lost, the others with nothing; where it reaches into none (lying
+// apart, or grazing one by less than 0.01 mm) the user is told so, no element changes and no
+// undo step is added.
+TEST_F(RemovePenetration, WhatWasRemovedIsToldAndNothingPenetratingChangesNothing)
+{
+    AddAntagonist(1.0f, true);
+    CObjTriMesh* low = AddBall("Connector", "CastConst", 0.9f, -5.0f);
+    CObjTriMesh* high = AddBall("Connector", "CastConst", 1.5f, 5.0f);
+    Run({low, high});
+    ExpectTold("^Remove Penetration removed what the antagonist reaches into:\n    Connector \\(CastConst\\) 1: nothing "
+               "penetrates\n    Connector \\(CastConst\\) 2: [0-9.]+ mm3 removed, the antagonist reached 0\\.(49|50) mm "
+               "deep \\(deepest at (4\\.9|5\\.0|5\\.1), -?0\\.[0-9], 1\\.[45]\\)$");
+    std::vector<CObjTriMesh*> now = InGroup("CastConst");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0], low) << "the element the antagonist does not reach stays as it is";
+    EXPECT_NE(now[1], high);
+    EXPECT_NEAR(TopOf(*now[1]), 1.0f, 0.05f);
+
+    const struct {
+        const char* what;
+        float sheet;
+    } apart[] = {{"apart", 3.0f}, {"grazing by 0.005 mm", 0.895f}};
+    for (const auto& c : apart) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddAntagonist(c.sheet, true);
+        CObjTriMesh* element = AddBall("Clasp", "CastConst", 0.9f, 0.0f);
+        Doc().m_Undo.Begin("Earlier Step");
+        Doc().m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
+        Run({element});
+        ExpectTold("^Nothing penetrates: the antagonist reaches into none of the chosen elements \\(none by 0\\.01 mm or "
+                   "more\\)\\. Nothing was changed\\.\n    Clasp \\(CastConst\\): nothing penetrates$");
+        EXPECT_EQ(InGroup("CastConst"), std::vector<CObjTriMesh*>{element});
+        std::string undo;
+        EXPECT_TRUE(Doc().OnUpdateUndo(undo));
+        EXPECT_EQ(undo, "Undo Earlier Step\tCtrl+Z") << "no undo step for nothing";
     }
 }

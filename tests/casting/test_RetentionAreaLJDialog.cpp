@@ -11,6 +11,7 @@
 #include "core/model/CQNLConstructionRecord.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/AreaSession.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ protected:
 
 TEST_F(RetentionAreaLJDialog, OffsetDialogBuildsTheBodyOrLeavesNothing)
 {
-    if (!Load())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(Load(), "dental/lower_full_16k.ply");
     App().m_fDefUKRetAreaOffset = 0.8f;
     CCastRetentionOffsetDlg* offset = OpenOffset();
     ASSERT_NE(offset, nullptr);
@@ -125,8 +125,7 @@ TEST_F(RetentionAreaLJDialog, OffsetDialogBuildsTheBodyOrLeavesNothing)
 
 TEST_F(RetentionAreaLJDialog, SizesFollowTheFieldsAndTheWheel)
 {
-    if (!Load())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(Load(), "dental/lower_full_16k.ply");
     CCastRetentionAreaLJDlg* dlg = OpenWithRidge();
     ASSERT_NE(dlg, nullptr);
     ASSERT_EQ(dlg->m_Lattice.m_Rings.size(), 3u);
@@ -201,8 +200,7 @@ TEST_F(RetentionAreaLJDialog, SizesFollowTheFieldsAndTheWheel)
 
 TEST_F(RetentionAreaLJDialog, StopsByMouseAndOkWithItsPartnerAndARetry)
 {
-    if (!Load())
-        GTEST_SKIP() << "shared scans absent";
+    QNL_LOAD_SHARED_SCANS(Load(), "dental/lower_full_16k.ply");
     CCastRetentionAreaLJDlg* dlg = OpenWithRidge();
     ASSERT_NE(dlg, nullptr);
     ASSERT_EQ(dlg->m_Lattice.m_Rings.size(), 3u);

@@ -8,8 +8,10 @@
 // then OK) and by the automated construction's builder. It comes out closed and sound, of its
 // section (half width across the line, height along its normals), standing on the model, not
 // sunk into it; or it is refused for a cause the scan holds under the line, named, and nothing
-// is put into the document.
+// is put into the document. Each scan gives at least one bar, and one for every line over sound
+// scan (ExpectTheFloorOfBarsBuilt).
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +247,7 @@ TEST_P(SweptBarsOnScans, ClaspAndLowerBaseComeOutSoundOfTheirSectionOrNameWhyNot
     ASSERT_NO_FATAL_FAILURE(LoadJaw(GetParam()));
     App().m_nStoreDimensions = 0;
     App().m_nPeekDefaults = 0;
+    SweptBarTally tally;
     for (const BarCase& c : Cases()) {
         SCOPED_TRACE(c.what);
         ASSERT_GT(c.line.GetNumPoints(), 16) << "a line of 4 mm at least on the model";
@@ -260,7 +263,18 @@ TEST_P(SweptBarsOnScans, ClaspAndLowerBaseComeOutSoundOfTheirSectionOrNameWhyNot
         // The same line, section and subtraction: the automated construction builds what the
         // dialog builds.
         EXPECT_EQ(byBuilder, inDialog) << "built in the dialog: " << inDialog << ", by the builder: " << byBuilder;
+        tally.Count(m_Jaw.model, c.line, inDialog && byBuilder);
     }
+    ExpectTheFloorOfBarsBuilt(tally);
+}
+
+// The floor fails where every bar on a scan was refused, each for a cause the scan holds, and
+// where a line over sound scan gave no bar; it holds where each such line gave one.
+TEST(SweptBarFloor, FailsWhenTooFewBarsAreBuiltOnAScan)
+{
+    EXPECT_NONFATAL_FAILURE(ExpectTheFloorOfBarsBuilt({4, 0, 0}), "too few bars were built");
+    EXPECT_NONFATAL_FAILURE(ExpectTheFloorOfBarsBuilt({4, 2, 3}), "too few bars were built");
+    ExpectTheFloorOfBarsBuilt({4, 3, 3});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, SweptBarsOnScans,

@@ -84,11 +84,7 @@ protected:
     {
         // A scan without labels (an OBJ) gives its teeth by shape.
         std::string reason;
-        if (std::string(file).ends_with(".obj")) {
-            ASSERT_TRUE(FindArchTeeth(file, m_Jaw, reason)) << reason;
-        } else {
-            ASSERT_TRUE(FindJawTeeth(file, m_Jaw)) << "the scan's labels give a molar and a premolar";
-        }
+        ASSERT_TRUE(FindScanTeeth(file, m_Jaw, reason)) << reason;
         const int which = molar ? m_Jaw.molar : m_Jaw.premolar;
         CObjPtCloud margin;
         ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&m_Jaw.chain[static_cast<size_t>(which)].crown, &margin), 0);

@@ -14,5 +14,7 @@ set(QNL_FUZZ_READER_FILES
   CObjCircle.cpp CObjEllipse.cpp CObjBSplineSurface.cpp CObjCone.cpp CObjBox.cpp CObjQuadric.cpp
   C256GreyValueTiff.cpp CQNLRgbImage.cpp CQNLCTVoxelFile.cpp CCastIO_OrderEntries.cpp CCastIO_OrderIndex.cpp
   CQNLZipArchive.cpp CCastIO_OrderArchive.cpp CCastIO_OrderRecovery.cpp CCastIO_Library.cpp
+  CCastOrderContents.cpp CCastIO_OrderReplace.cpp
   CVeltFileIO.cpp CVeltTools_Trafos.cpp CQNLJawAlignScanText.cpp CPlenk_MainOOC_Files.cpp
-  CQNLFillHole2_PatchFile.cpp CQNLCTImageStack.cpp CQNLCTImage.cpp)
+  CQNLFillHole2_PatchFile.cpp CQNLCTImageStack.cpp CQNLCTImage.cpp
+  CQNLProfile.cpp QnlStoredText.cpp QnlStoredNumber.cpp)

@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: {
         const std::string path = QnlFuzz::WriteInput(data + 1, size - 1, "zvc");
         std::string archiveName;
-        const int result = CCastIO().OpenOrderArchive(path, archiveName);
+        CCastIO io;
+        const int result = io.OpenOrderArchive(path, archiveName);
+        // All or nothing, and a refusal always says why.
         QnlFuzz::Require(result == 0 || doc.m_Objects.GetCount() == 0);
-        QnlFuzz::Require(result != 0 || doc.m_Objects.GetCount() > 0);
+        QnlFuzz::Require((result == 0) == io.m_ArchiveFault.empty());
         doc.DeleteAllObjects();
         break;
     }

@@ -1,5 +1,7 @@
 // Velt grid scans. The first byte picks the reader (even: binary ".3d" with its pose, odd: text
 // ".3dv" of a 4 x 3 grid); the rest is the file.
+#include <cmath>
+
 #include "core/math/QnlRotationCheck.h"
 #include "objects/CObjPtCloud.h"
 #include "scanmodules/velt/CVeltFileIO.h"
@@ -18,7 +20,8 @@ void CheckStates(const CObjPtCloud& cloud)
         const uint32_t state = static_cast<uint32_t>(p.state);
         QnlFuzz::Require((state & 0xFFFFu) < width || width == 0);
         QnlFuzz::Require((state >> 16) < height || height == 0);
-        QnlFuzz::Require(p.z < 0.0f);
+        // A pixel that is no finite number is skipped, never read as a point.
+        QnlFuzz::Require(p.z < 0.0f && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     }
 }
 
@@ -43,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text) {
         const int result = reader.ReadTextScan(path, &cloud);
         QnlFuzz::Require(cloud.GetNumPoints() <= 12);
-        if (result == 0)
-            QnlFuzz::Require(cloud.m_nScanId == 3 * 65536 + 4);
+        if (result != 0) {
+            QnlFuzz::Require(cloud.GetNumPoints() == 0);
+            return 0;
+        }
+        QnlFuzz::Require(cloud.m_nScanId == 3 * 65536 + 4);
         CheckStates(cloud);
         return 0;
     }

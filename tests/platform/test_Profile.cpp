@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/CQNLProfile.h"
 #include "tests/support/TestSupport.h"
@@ -32,13 +36,76 @@ TEST(Profile, ValuesSurviveAReopenAndKeysIgnoreCase)
     EXPECT_EQ(p.GetProfileString("Settings", "Note", "gone"), "gone");
 }
 
-TEST(Profile, BadNumbersGiveTheDefault)
+// A stored whole number is read whole, as "%d" writes it (blanks around it pass); a colour also
+// in hexadecimal, within 0 to 0xFFFFFF. Any other text gives the default and one line in the
+// settings log naming the key and the text; a missing key gives the default without a word.
+TEST(Profile, WholeNumbersAreReadWholeOrSetAsideWithALogLine)
 {
-    auto dir = TestTempDir("profile-bad");
-    std::ofstream(dir / "p.ini") << "[Settings]\nJobCounter=abc\nReduce= 1\ngarbage line\n";
+    struct Case {
+        const char* text;
+        std::optional<int> number, colour; // what each reader takes; none: the default
+    };
+    const Case cases[] = {
+        {"50", 50, 50},
+        {"-7", -7, std::nullopt},
+        {" 12 ", 12, 12},
+        {"0", 0, 0},
+        {"-2147483648", INT_MIN, std::nullopt},
+        {"2147483647", INT_MAX, std::nullopt},
+        {"0xDFCDD6", std::nullopt, 0xDFCDD6},
+        {"0X4b53fe", std::nullopt, 0x4B53FE},
+        {"0x32", std::nullopt, 0x32},
+        {"0xFFFFFF", std::nullopt, 0xFFFFFF},
+        {"0x1000000", std::nullopt, std::nullopt},
+        {"0x", std::nullopt, std::nullopt},
+        {"-0x32", std::nullopt, std::nullopt},
+        {"0x1p3", std::nullopt, std::nullopt},
+        {"5.9", std::nullopt, std::nullopt},
+        {"1e2", std::nullopt, std::nullopt},
+        {"50abc", std::nullopt, std::nullopt},
+        {"+5", std::nullopt, std::nullopt},
+        {"1 2", std::nullopt, std::nullopt},
+        {"99999999999", std::nullopt, std::nullopt},
+        {"2147483648", std::nullopt, std::nullopt},
+        {"-2147483649", std::nullopt, std::nullopt},
+        {"0x80000000", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+    };
+    std::vector<std::string> log;
+    SetQnlProfileLog([&](const std::string& line) { log.push_back(line); });
+    auto dir = TestTempDir("profile-whole");
     CQNLProfile p(dir / "p.ini");
-    EXPECT_EQ(p.GetProfileInt("Settings", "JobCounter", 5), 5);
-    EXPECT_EQ(p.GetProfileInt("Settings", "Reduce", 0), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        ASSERT_TRUE(p.WriteProfileString("Sizes", "CX", c.text));
+        CQNLProfile again(dir / "p.ini");
+        for (const bool colour : {false, true}) {
+            log.clear();
+            const std::optional<int> taken = colour ? c.colour : c.number;
+            const int read = colour ? again.GetProfileColor("Sizes", "CX", 4711) : again.GetProfileInt("Sizes", "CX", 4711);
+            EXPECT_EQ(read, taken.value_or(4711)) << (colour ? "colour" : "number");
+            if (taken) {
+                EXPECT_TRUE(log.empty());
+            } else {
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_EQ(log[0].rfind("Settings: Sizes CX = \"" + std::string(c.text) + "\" is no ", 0), 0u) << log[0];
+                EXPECT_NE(log[0].find(": the built-in 4711 is used\n"), std::string::npos) << log[0];
+            }
+        }
+    }
+    log.clear();
+    EXPECT_EQ(p.GetProfileInt("Sizes", "CY", 3), 3);
+    EXPECT_EQ(p.GetProfileColor("Sizes", "CY", 3), 3);
+    EXPECT_TRUE(log.empty()) << "a missing key is no fault";
+    // A long text is named by its start.
+    ASSERT_TRUE(p.WriteProfileString("Sizes", "CX", std::string(100000, '7')));
+    EXPECT_EQ(p.GetProfileInt("Sizes", "CX", 1), 1);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_LT(log[0].size(), 200u);
+    SetQnlProfileLog(nullptr);
 }
 
 TEST(Profile, ManySectionsAllLoadAndARepeatedHeaderGoesOnWithItsSection)

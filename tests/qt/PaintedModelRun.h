@@ -1,10 +1,22 @@
 #pragma once
 // A scan opened in the real program as the model that carries the colour markings: "FixedModel",
 // laid flat (teeth up) and painted grey, seen from the top in the left pane.
+#include <filesystem>
 #include <string>
 
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/qt/ProgramRun.h"
+
+// Fresh settings for a run on the painted scan: the order archive in its own folder (returned),
+// the construction dimensions not stored.
+inline std::filesystem::path UsePaintedRunSettings(const std::string& name)
+{
+    UseFreshSettings(name.c_str(), 0);
+    const std::filesystem::path folder = TestTempDir(name + "-orders");
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+    return folder;
+}
 
 // Opens the scan (its object named objectName) as "FixedModel", laid flat and grey; null when it
 // did not open or cannot be laid flat.

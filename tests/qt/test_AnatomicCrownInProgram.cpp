@@ -141,13 +141,8 @@ TEST_P(AnatomicCrownInProgram, MolarAndPremolarGiveClosedCrownsAndAFailureNamesI
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
     JawTeeth jaw;
-    // A full arch without labels (the OBJ) gives its teeth by shape.
     std::string reason;
-    if (std::string(GetParam()).ends_with(".obj")) {
-        ASSERT_TRUE(FindArchTeeth(GetParam(), jaw, reason)) << reason;
-    } else {
-        ASSERT_TRUE(FindJawTeeth(GetParam(), jaw)) << "a molar and a premolar on the scan";
-    }
+    ASSERT_TRUE(FindScanTeeth(GetParam(), jaw, reason)) << reason;
     UseFreshSettings("qt-anatomic-crown", 0);
     CProgramRun run;
     ASSERT_TRUE(run.started);

@@ -18,6 +18,7 @@
 #include "casting/commands/finishing/CCastRetentionBeadsDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/support/LogCapture.h"
 #include "tests/qt/PaintedModelRun.h"
 #include "tools/curves/CPreplineDlg.h"
 
@@ -39,10 +40,7 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-automated-construction", 0);
-    const std::filesystem::path folder = TestTempDir("qt-automated-construction-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+    UsePaintedRunSettings("qt-automated-construction");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
@@ -155,4 +153,42 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
         if (o->GetName() == "Upper Base" && o->GetNumTriangles() > areaTriangles)
             beaded = o;
     EXPECT_NE(beaded, nullptr) << "the base now carries the beads";
+}
+
+// The marking colours written in hexadecimal, as their tables give them ("DefColRA=0xDFCDD6"), are
+// those colours: Automated Construction builds from the painted scan the same elements as with the
+// built-in settings, and the start logs nothing of them.
+TEST(AutomatedConstructionInProgram, HexadecimalMarkingColoursBuildWhatTheBuiltInOnesBuild)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(upper))
+        GTEST_SKIP() << "shared scan folder absent";
+    const std::pair<const char*, const char*> hex[] = {{"DefColRA", "0xDFCDD6"},
+                                                       {"DefColBase", "0x9DFCA9"},
+                                                       {"DefColClasp", "0x4B53FE"},
+                                                       {"DefColOR", "0x23DFFE"},
+                                                       {"DefColFL", "0xE3F9FE"}};
+    std::vector<std::pair<std::string, int>> elements[2];
+    for (const bool inHex : {false, true}) {
+        SCOPED_TRACE(inHex ? "colours in hexadecimal" : "built-in colours");
+        UsePaintedRunSettings("qt-automated-construction-hex");
+        if (inHex)
+            for (const auto& [key, text] : hex)
+                QnlProfile().WriteProfileString("CASTCONST", key, text);
+        const CMessageBoxesFail boxes;
+        CMonitorLogCapture log;
+        CProgramRun run;
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(log.Has("Settings: ")) << log.Text();
+        CObjTriMesh* model = OpenGreyFixedModel(run, upper, "upper_gap_16k");
+        ASSERT_NE(model, nullptr);
+        PaintUpperFramework(*model);
+        ASSERT_NE(TopViewOnModel(run, *model), nullptr);
+        ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
+        QApplication::processEvents();
+        for (CObjTriMesh* o : Built(run.Doc(), model))
+            elements[inHex].emplace_back(o->GetName(), o->GetNumTriangles());
+    }
+    EXPECT_EQ(elements[0].size(), 8u) << "two retention areas with their offset bodies, the base, three clasps";
+    EXPECT_EQ(elements[1], elements[0]);
 }

@@ -28,6 +28,7 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tests/support/SharedScans.h"
 
 namespace {
 
@@ -248,7 +249,9 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
         auto* rows = ControlOf<QListWidget>(*pick, IDC_SEL_LIST);
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(rows->count(), 2);
-        EXPECT_EQ(rows->item(0)->text().toStdString(), order[0]->GetDisplayName());
+        // Two clasps: their lines are numbered so that they can be told apart.
+        EXPECT_EQ(rows->item(0)->text().toStdString(), order[0]->GetDisplayName() + " 1");
+        EXPECT_EQ(rows->item(1)->text().toStdString(), order[1]->GetDisplayName() + " 2");
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0)).center());
         QTest::mouseClick(ControlOf<QPushButton>(*pick, IDOK), Qt::LeftButton);
         QApplication::processEvents();
@@ -426,8 +429,7 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
 {
     const std::string file = "upper_ios_100k.ply";
     JawTeeth jaw;
-    if (!FindJawTeeth(file, jaw))
-        GTEST_SKIP() << "shared scan folder absent";
+    QNL_LOAD_SHARED_SCANS(FindJawTeeth(file, jaw), "dental/" + file);
     UseFreshSettings("qt-unsound-clasp", 0);
     QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-unsound-clasp-orders").string());
     CProgramRun run;

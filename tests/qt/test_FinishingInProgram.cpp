@@ -15,8 +15,10 @@
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/MeshVolume.h"
 #include "tests/support/ScanElements.h"
@@ -102,8 +104,14 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     auto* select = CObjectSelectionDlg::GetOpenDialog();
     ASSERT_NE(select, nullptr) << "three elements: the user picks";
     select->ChooseObjects({bar1});
+    std::string told;
+    bool shown = false;
+    AcceptNextMessageBox(told, shown);
     QTest::mouseClick(ControlOf<QPushButton>(*select, IDOK), Qt::LeftButton);
     QApplication::processEvents();
+    ASSERT_TRUE(shown) << "the user is told what was removed";
+    EXPECT_EQ(told.rfind("Remove Penetration removed what the antagonist reaches into:\n    Connector (CastConst) 1: ", 0), 0u)
+        << told;
     EXPECT_EQ(doc.m_Objects.FindById(barId), nullptr) << "the bar was replaced";
     std::vector<CObjTriMesh*> elements = Elements(doc);
     ASSERT_EQ(elements.size(), 3u);
@@ -160,25 +168,24 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     EXPECT_EQ(merged->m_Attributes.size(), 3u);
     EXPECT_EQ(Elements(doc, true).size(), 3u);
 
-    // Export Casting writes it; the file read back passes the same checks.
+    // Export Casting writes it; the file read back passes the same checks. The elements overlap:
+    // one part, and no question (the slivers of no volume where the retention offset grazes the
+    // plate, which made it "separate parts", are gone).
     const std::string path = (folder / "casting.stl").string();
-    bool answered = false, told = false;
-    // The three elements lie apart: the user is told the parts first and goes on with Yes.
-    WhenModalShown([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr) << "the separate parts are named";
-        told = box->text().startsWith("The casting is ");
-        AnswerFileDialog(path, answered);
-        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-    });
+    bool answered = false;
+    AnswerFileDialog(path, answered);
     ASSERT_TRUE(run.Choose("Export Casting"));
-    EXPECT_TRUE(told);
     QApplication::processEvents();
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(answered) << "the file dialog came without a question";
     ASSERT_TRUE(std::filesystem::exists(path));
     CObjTriMesh readBack;
     ASSERT_EQ(CQNLImportData(1).ReadSTL(path, &readBack), 0);
     EXPECT_TRUE(CheckCastingMesh(&readBack).Passes());
+    std::vector<CObjTriMesh*> split;
+    CQNLMeshFunc().SplitIntoParts(&readBack, split);
+    EXPECT_EQ(split.size(), 1u) << "one casting";
+    for (CObjTriMesh* part : split)
+        delete part;
 
     // Separate Elements, then Undo brings the casting back.
     ASSERT_TRUE(run.Choose("Separate Elements", "F&inishing"));

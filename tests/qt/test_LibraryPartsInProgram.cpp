@@ -41,6 +41,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/StrFormat.h"
 #include "tests/casting/CastingMeshes.h"
+#include "tests/qt/LibraryToothSteps.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/BaseDownScan.h"
 
@@ -671,11 +672,6 @@ QColor PixelAt(CQtViewPane* pane, QPoint p)
     return pane->grabFramebuffer().pixelColor(p);
 }
 
-int ColourDistance(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 } // namespace
 
 TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFinished)
@@ -694,12 +690,8 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
     ASSERT_TRUE(TurnBaseDown(*model));
     model->InvalidateDisplayList();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
-    ASSERT_NE(view, nullptr);
-    run.Doc().UpdateAllViews(0);
-    CQNLApp* app = run.program->GetApp();
-    app->m_nStoreDimensions = 0;
-    app->m_fAlignFactor = 0.5f;
+    CQNLView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PreparePartTools(run, pane, view));
 
     // The arch turned about z so that its front faces the viewer of the front view (-y), as the
     // library's teeth are made: their width across the arch along x.
@@ -722,16 +714,9 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
         const QPoint at = PixelOf(*view, top.data());
         const QColor before = PixelAt(pane, at);
 
-        ASSERT_TRUE(run.ClickToolButton("Library Tooth"));
-        QApplication::processEvents();
-        auto* tooth = dynamic_cast<CCastLibToothDlg*>(QnlActiveElement());
-        ASSERT_NE(tooth, nullptr);
-        ASSERT_TRUE(tooth->UserSelect(IDC_PART_ITEM, c.item));
-        ShiftClick(pane, at);
-        QApplication::processEvents();
-        ASSERT_NE(tooth->m_pElement, nullptr) << "the pick placed the tooth";
+        CCastLibToothDlg* tooth = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PlaceToothByPick(run, pane, c.item, at, tooth));
         CObjTriMesh* element = tooth->m_pElement;
-        ASSERT_GT(element->GetNumTriangles(), 1000) << "the program's own tooth was read";
         float b[6];
         element->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
         EXPECT_NEAR(b[5], top[2] - 3.0f, 0.3f) << "3 mm below the pick";
@@ -747,46 +732,10 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
         QApplication::processEvents();
         EXPECT_GT(ColourDistance(PixelAt(pane, at), before), 60) << "the tooth is seen over the model";
 
-        // OK refuses it with the same words; the tool stays with the tooth as it was.
-        std::string told;
-        WhenModalShown([&told](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            told = box->text().toStdString();
-            box->accept();
-        });
-        Press(*tooth, IDOK);
-        for (int i = 0; i < 50 && told.empty(); ++i)
-            QTest::qWait(20);
-        EXPECT_NE(told.find(tooth->m_bPastBorder ? "past the edge of the scanned model" : "inside the model"),
-                  std::string::npos)
-            << told;
-        EXPECT_NE(told.find("Move it out"), std::string::npos) << told;
-        EXPECT_EQ(QnlActiveElement(), tooth);
-        EXPECT_EQ(element->GetGroupName(), "CastConstIP");
-
-        // Seen from the front, "Z" and a right drag raise it until its bottom is 1 mm below the
-        // pick: the hint is the placed one again, OK finishes it without a message.
-        Press(*tooth, IDC_PART_AXIS_Z);
-        ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Front"));
-        const float rise = top[2] - 1.0f - b[4];
-        const float span = 2.0f * rise * 9.0f / 8.0f;
-        const float from[3] = {top[0], top[1], top[2] - 10.0f}, to[3] = {top[0], top[1], top[2] - 10.0f + span};
-        DragInPane(pane, PixelOf(*view, from), PixelOf(*view, to), Qt::RightButton, Qt::NoModifier, 9);
-        element->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        EXPECT_NEAR(b[4], top[2] - 1.0f, 0.3f);
-        EXPECT_FALSE(tooth->m_bBuried);
-        EXPECT_EQ(run.window->GetStatusText(1).find("inside the model"), std::string::npos);
-        {
-            const CMessageBoxesFail noMessage;
-            Press(*tooth, IDOK);
-        }
-        EXPECT_EQ(QnlActiveElement(), nullptr) << "OK closed the tool";
-        ASSERT_EQ(run.Doc().m_Objects.FindById(element->GetId()), element);
-        EXPECT_EQ(element->GetGroupName(), "CastConst");
-        const CCastMeshCheckResult checks = CheckCastingMesh(element);
-        EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", intersections " << checks.selfIntersections;
-        EXPECT_EQ(PieceCount(*element), 1u) << "one closed element";
+        // OK refuses it with the same words; raised until it sits 1 mm deep on the pick, OK
+        // finishes it.
+        ASSERT_NO_FATAL_FAILURE(ExpectOkRefusesBuriedTooth(*tooth));
+        ASSERT_NO_FATAL_FAILURE(RaiseAndFinish(run, *view, pane, *tooth, top));
         // Seen from above it covers the top of the tooth.
         ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Top"));
         EXPECT_GT(ColourDistance(PixelAt(pane, PixelOf(*view, top.data())), before), 60) << "the element is seen";
@@ -794,13 +743,5 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
     }
 
     // The two teeth as one casting: two pieces, each holding one of them.
-    ASSERT_EQ(finished.size(), 2u);
-    CObjTriMesh casting;
-    CQNLMeshFunc().MergeMeshes({finished[0], finished[1]}, &casting);
-    const std::vector<CQNLCastingPart> parts =
-        QnlCastingParts(casting, {{finished[0]->GetName(), finished[0]}, {finished[1]->GetName(), finished[1]}});
-    ASSERT_EQ(parts.size(), 2u);
-    const std::string message = QnlSeparatePartsMessage(parts, "Export the casting anyway?");
-    EXPECT_NE(message.find("Library Tooth 1"), std::string::npos) << message;
-    EXPECT_NE(message.find("Library Tooth 2"), std::string::npos) << message;
+    ExpectTwoNamedPieces(finished);
 }

@@ -34,7 +34,9 @@
 #include "casting/preparation/CCastBlockOutDlg.h"
 #include "casting/preparation/CCastInsertionDirDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "casting/archive/CCastIO.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/CQNLZipArchive.h"
 #include "tests/qt/ProgramRun.h"
 
 namespace {
@@ -60,6 +62,44 @@ void AnswerMessage(QMessageBox::StandardButton button, std::string& text)
         ASSERT_NE(box->button(button), nullptr);
         box->button(button)->click();
     });
+}
+
+// The archive's entries with their bytes, changed by edit and written back as a sound zip: the
+// new archive's bytes.
+using ArchiveEntries = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+std::string Rewritten(const std::filesystem::path& archive, const std::function<void(ArchiveEntries&)>& edit)
+{
+    const std::string password = CCastIO::OrderArchivePassword();
+    ArchiveEntries entries;
+    {
+        CQNLZipReader in;
+        if (!in.Open(archive.string(), password))
+            return {};
+        for (size_t i = 0; i < in.Entries().size(); ++i) {
+            std::vector<unsigned char> bytes;
+            if (in.Extract(i, bytes, CCastIO::kMaxOrderObjectBytes))
+                entries.emplace_back(in.Entries()[i].name, std::move(bytes));
+        }
+    }
+    edit(entries);
+    const std::string copy = archive.string() + ".copy";
+    CQNLZipWriter out;
+    if (!out.Create(copy, password))
+        return {};
+    for (const auto& [name, bytes] : entries)
+        out.AddEntry(name, bytes.data(), bytes.size());
+    out.Close();
+    std::ifstream file(copy, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(file), {});
+    file.close();
+    std::filesystem::remove(copy);
+    return bytes;
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The order dialog's working model chosen through its file dialog.
@@ -262,9 +302,9 @@ TEST(RestartAfterKillInProgram, KilledAfterBlockOutComesBackFromTheAutosave)
     EXPECT_FALSE(run.Doc().m_bOrderModified);
 }
 
-// A damaged order archive says "Error reading order!" and leaves an empty document; the intact
-// archive opens afterwards. A scan file that holds no mesh (a point cloud) says "Error loading
-// data!" in New Order, which then takes the real scan.
+// A damaged order archive says "Error reading order!" and why, and leaves an empty document;
+// the intact archive opens afterwards. A scan file that holds no mesh (a point cloud) says
+// "Error loading data!" in New Order, which then takes the real scan.
 TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAndTheProgramGoesOn)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
@@ -297,23 +337,32 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
     const std::filesystem::path archive = folder / "orders" / run.Doc().m_Order.m_ArchiveFileName;
     ASSERT_TRUE(std::filesystem::is_regular_file(archive));
     const std::vector<std::string> saved = Contents(run.Doc());
-    std::string intact;
-    {
-        std::ifstream in(archive, std::ios::binary);
-        intact.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string intact = FileBytes(archive);
     ASSERT_GT(intact.size(), 1000u);
 
-    // Cut short, and overwritten in the middle.
+    // Cut short, overwritten in the middle, and a sound zip without "Info2" (a cut file
+    // repaired): each names the archive and what is wrong with it.
     std::string overwritten = intact;
     std::fill(overwritten.begin() + overwritten.size() / 3, overwritten.begin() + overwritten.size() / 2, '\x5a');
-    for (const std::string& damaged : {intact.substr(0, intact.size() / 2), overwritten}) {
-        std::ofstream(archive, std::ios::binary | std::ios::trunc) << damaged;
+    const std::string name = archive.filename().string();
+    const struct {
+        std::string bytes;
+        std::string why;
+    } damages[] = {{intact.substr(0, intact.size() / 2), "\"" + name + "\" cannot be opened"},
+                   {overwritten, "\"" + name + "\" holds a damaged entry"},
+                   {Rewritten(archive,
+                              [](ArchiveEntries& entries) {
+                                  std::erase_if(entries, [](const auto& e) { return e.first == "Info2"; });
+                              }),
+                    "\"" + name + "\" is not whole: it lacks \"Info2\""}};
+    for (const auto& damaged : damages) {
+        SCOPED_TRACE(damaged.why);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << damaged.bytes;
         std::string message;
         bool chosen = false;
         OpenOrderRow(run, 0, chosen, [&message] { AnswerMessage(QMessageBox::Ok, message); });
         EXPECT_TRUE(chosen);
-        EXPECT_EQ(message, "Error reading order!");
+        EXPECT_EQ(message.rfind("Error reading order!\nThe order archive " + damaged.why, 0), 0u) << message;
         EXPECT_EQ(run.Doc().m_Objects.GetCount(), 0) << "nothing half read";
     }
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << intact;
@@ -321,4 +370,55 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
     OpenOrderRow(run, 0, chosen);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(Contents(run.Doc()), saved) << "the intact archive opens";
+}
+
+// Another run saved the order with one object more since this run wrote it: Save Order asks,
+// naming what would be lost; No keeps the archive and its index record, Yes saves this run's
+// order.
+TEST(RestartAfterKillInProgram, SaveOverAnArchiveThatHoldsMoreAsksFirst)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    const std::filesystem::path folder = TestTempDir("save-over-more");
+    UseOrderArchiveIn(folder);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(CreateOrder(run, "Ida Lund", scan));
+    ASSERT_TRUE(run.Choose("Save Order"));
+    const std::string name = run.Doc().m_Order.m_ArchiveFileName;
+    const std::filesystem::path archive = folder / "orders" / name;
+    const int objects = run.Doc().m_Objects.GetCount();
+    ASSERT_GT(objects, 0);
+
+    // The other run's save: a copy of the first object as one more entry, which "Info" counts.
+    const std::string grown = Rewritten(archive, [objects](ArchiveEntries& entries) {
+        for (auto& [entry, bytes] : entries)
+            if (entry == "Info")
+                bytes[bytes.size() - 4] = static_cast<unsigned char>(objects + 1);
+        entries.insert(entries.begin() + objects, {"37Object" + std::to_string(objects), entries.front().second});
+    });
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << grown;
+    const std::string index = FileBytes(folder / "orders" / "Index.tlb");
+
+    run.Doc().m_bOrderModified = true;
+    const std::string question = "The order archive \"" + name +
+                                 "\" and its index record hold more than this order: saving replaces them and loses 1 "
+                                 "of the " + std::to_string(objects + 1) + " objects it holds.\nSave anyway?";
+    std::string message;
+    AnswerMessage(QMessageBox::No, message);
+    ASSERT_TRUE(run.Choose("Save Order"));
+    EXPECT_EQ(message, question);
+    EXPECT_EQ(FileBytes(archive), grown) << "No keeps the archive";
+    EXPECT_EQ(FileBytes(folder / "orders" / "Index.tlb"), index) << "and its index record";
+    EXPECT_TRUE(run.Doc().m_bOrderModified);
+
+    message.clear();
+    AnswerMessage(QMessageBox::Yes, message);
+    ASSERT_TRUE(run.Choose("Save Order"));
+    EXPECT_EQ(message, question);
+    EXPECT_FALSE(run.Doc().m_bOrderModified);
+    CQNLZipReader saved;
+    ASSERT_TRUE(saved.Open(archive.string(), CCastIO::OrderArchivePassword()));
+    EXPECT_EQ(saved.Entries().size(), static_cast<size_t>(objects) + 2) << "Yes saves this run's order";
 }

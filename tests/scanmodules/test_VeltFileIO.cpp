@@ -13,6 +13,7 @@
 #include "scanmodules/velt/CVeltFileIO.h"
 #include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/VeltOptions.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VeltScanFiles.h"
 
@@ -119,26 +120,31 @@ TEST_F(VeltFileIO, BinaryScanPoseIsTheTransposedMatrixMirroredInX)
     EXPECT_EQ(again.GetNumPoints(), 1);
 }
 
-// A header that does not fit the file is refused with a message; the cloud keeps what it held.
+// A header that does not fit the file is refused with a message naming the reason; the cloud
+// keeps what it held.
 TEST_F(VeltFileIO, BinaryScanRefusesHeadersThatDoNotFitTheFile)
 {
     struct Case {
         const char* name;
         int W, H, K;
         size_t records; // floats written
+        const char* why;
     };
+    const char* const negative = "its grid size is negative";
+    const char* const record = "a pixel record holds fewer than 3 or more than 64 values";
+    const char* const scanId = "its grid is larger than a scan id holds (65535 x 32767 pixels)";
     const Case cases[] = {
-        {"negative width", -1, 2, 3, 0},
-        {"negative height", 2, -2, 3, 0},
-        {"two floats per pixel", 2, 2, 2, 8},
-        {"truncated records", 2, 2, 3, 11},
-        {"huge grid", 65535, 65535, 1000, 12},
+        {"negative width", -1, 2, 3, 0, negative},
+        {"negative height", 2, -2, 3, 0, negative},
+        {"two floats per pixel", 2, 2, 2, 8, record},
+        {"truncated records", 2, 2, 3, 11, "the file holds fewer pixel records than its header announces"},
+        {"huge grid", 65535, 65535, 1000, 12, scanId},
         // A 132-byte header that sized the pixel record by K alone (8 GiB).
-        {"zero width, 2^31-1 values per pixel", 0, 5, 2147483647, 0},
+        {"zero width, 2^31-1 values per pixel", 0, 5, 2147483647, 0, record},
         {"more values per pixel than a record holds", 1, 1, CVeltFileIO::kMaxFloatsPerPixel + 1,
-         CVeltFileIO::kMaxFloatsPerPixel + 1},
+         CVeltFileIO::kMaxFloatsPerPixel + 1, record},
         // 2^30 x 2^30 x 16 x 4 bytes wraps to 0 in 64 bits.
-        {"size past 64 bits", 1 << 30, 1 << 30, 16, 12},
+        {"size past 64 bits", 1 << 30, 1 << 30, 16, 12, scanId},
     };
     for (const Case& c : cases) {
         HeadlessUI().Reset();
@@ -147,7 +153,9 @@ TEST_F(VeltFileIO, BinaryScanRefusesHeadersThatDoNotFitTheFile)
         cloud.AddPoint(CQNLPt());
         EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("bad.3d"), &cloud, nullptr, nullptr), -1) << c.name;
         EXPECT_EQ(cloud.GetNumPoints(), 1) << c.name;
-        EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u) << c.name;
+        EXPECT_EQ(HeadlessUI().m_Messages,
+                  std::vector<std::string>{"Error reading scan file " + Path("bad.3d") + ": " + c.why})
+            << c.name;
     }
     // Shorter than the header itself.
     WriteLines(Path("short.3d"), {"abc"});
@@ -179,51 +187,86 @@ TEST_F(VeltFileIO, BinaryScanRefusesGridsTheScanIdCannotHold)
         WriteScan(Path("big.3d"), kIdentity, kIdentity, W, H2, 3, records);
         CObjPtCloud big;
         EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("big.3d"), &big, nullptr, nullptr), -1) << W << " x " << H2;
-        EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        EXPECT_NE(HeadlessUI().m_Messages[0].find("larger than a scan id holds"), std::string::npos);
     }
 }
 
-// A pose or a measured pixel that is not a finite number is refused with the reader's message;
-// an empty pixel (z <= 0) may hold anything.
-TEST_F(VeltFileIO, BinaryScanRefusesPosesAndPointsThatAreNoNumbers)
+// A pose that is not a finite number is refused with the reader's message and its reason in the
+// message and the log, and the import stops before the pose becomes the scan's position.
+TEST_F(VeltFileIO, BinaryScanRefusesPosesThatAreNoNumbers)
 {
     const double nan = std::nan(""), inf = HUGE_VAL;
     struct Case {
         const char* what;
-        int matrixEntry = -1; // entry of M (0..8) or T (9..11) replaced by value
-        double value = 0;
-        std::vector<float> pixel = {1, 2, 3};
+        int entry; // of M (0..8) or T (9..11), replaced by value
+        double value;
     };
     const Case cases[] = {
         {"NaN in the matrix", 4, nan},
+        {"NaN in the translation", 11, nan},
         {"infinite translation", 10, -inf},
         {"a matrix entry beyond float", 0, 1e300},
-        {"infinite depth", -1, 0, {1, 2, HUGE_VALF}},
-        {"NaN depth", -1, 0, {1, 2, std::nanf("")}},
-        {"NaN x of a measured pixel", -1, 0, {std::nanf(""), 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessUI().Reset();
         double M[9], T[3] = {0, 0, 0};
         std::copy(kIdentity, kIdentity + 9, M);
-        if (c.matrixEntry >= 0)
-            (c.matrixEntry < 9 ? M[c.matrixEntry] : T[c.matrixEntry - 9]) = c.value;
-        WriteScan(Path("bad.3d"), M, T, 1, 1, 3, c.pixel);
+        (c.entry < 9 ? M[c.entry] : T[c.entry - 9]) = c.value;
+        WriteScan(Path("bad.3d"), M, T, 1, 1, 3, {1, 2, 3});
+        CMonitorLogCapture log;
         CObjPtCloud cloud;
         float t[3], R[9];
         EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("bad.3d"), &cloud, t, R), -1);
         EXPECT_EQ(cloud.GetNumPoints(), 0);
-        EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
-        // The import refuses it before the pose becomes the scan's position.
+        const std::string why = Path("bad.3d") + ": its pose holds values that are not finite numbers";
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error reading scan file " + why});
+        EXPECT_TRUE(log.Has("Error reading scan " + why + "\n")) << log.Text();
         CObjPtCloud imported;
         EXPECT_EQ(CVeltMain().ImportScan(Path("bad.3d"), "bad", &imported, 1), -1);
     }
-    // An empty pixel with a NaN position is no point and no fault.
-    WriteScan(Path("empty.3d"), kIdentity, kIdentity, 2, 1, 3, {std::nanf(""), std::nanf(""), 0, 1, 2, 3});
-    CObjPtCloud cloud;
-    ASSERT_EQ(CVeltFileIO().ReadBinaryScan(Path("empty.3d"), &cloud, nullptr, nullptr), 0);
-    EXPECT_EQ(cloud.GetNumPoints(), 1);
+}
+
+// A pixel holding a value that is not a finite number is skipped as an empty pixel is (the later
+// pixels keep their states), in both formats, and the log counts those pixels; the scan reads.
+TEST_F(VeltFileIO, PixelsThatAreNoNumbersAreSkippedAndCounted)
+{
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    // A 2 x 3 grid: pixel 1 z NaN, pixel 2 x NaN, pixel 3 z infinite, pixel 4 empty with NaN x.
+    const std::vector<float> records = {0, 0, 10, 0, 1, nan, nan, 2, 12, 1, 0, inf, nan, 1, 0, 1, 2, 13};
+    WriteScan(Path("nan.3d"), kIdentity, kIdentity, 2, 3, 3, records);
+    VeltOptions options;
+    options.ScanWidth = 2;
+    options.ScanHeight = 3;
+    SetQnlVeltOptions(&options);
+    WriteLines(Path("nan.3dv"), {"0 0 10 1,", "0 1 nan 1,", "nan 2 12", "1 0 1e999 1,", "nan 1 0,", "1 2 13 1,"});
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? ".3d" : ".3dv");
+        HeadlessUI().Reset();
+        const std::string path = Path(binary ? "nan.3d" : "nan.3dv");
+        CMonitorLogCapture log;
+        CObjPtCloud cloud;
+        float t[3], R[9];
+        ASSERT_EQ(binary ? CVeltFileIO().ReadBinaryScan(path, &cloud, t, R) : CVeltFileIO().ReadTextScan(path, &cloud), 0);
+        ASSERT_EQ(cloud.GetNumPoints(), 2);
+        EXPECT_EQ(cloud.m_Points[0].state, 0);
+        EXPECT_EQ(cloud.m_Points[1].state, 2 * 65536 + 1) << "the last pixel keeps its place";
+        EXPECT_EQ(cloud.m_Points[1].z, -13.0f);
+        EXPECT_EQ(cloud.m_nScanId, 3 * 65536 + 2);
+        float box[6];
+        cloud.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+        for (float v : box)
+            EXPECT_TRUE(std::isfinite(v));
+        EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+        EXPECT_TRUE(log.Has("Scan " + path + ": 3 pixels hold values that are not numbers and are skipped\n"))
+            << log.Text();
+    }
+    // The import goes on with the points the scan holds.
+    CObjPtCloud imported;
+    CMonitorLogCapture log;
+    CVeltMain().ImportScan(Path("nan.3d"), "nan", &imported, 1);
+    EXPECT_TRUE(log.Has("Cloud contains 2 points\n")) << log.Text();
 }
 
 // The text scan takes its grid size from the options: "%f %f %f %f," lines, three numbers
@@ -247,22 +290,22 @@ TEST_F(VeltFileIO, TextScanLinesInPixelOrder)
     EXPECT_EQ(cloud.m_Points[1].z, -9.0f);
     EXPECT_EQ(cloud.m_Points[2].x, 1.5f);
 
-    // Two numbers on a line, or too few lines, fail the read.
+    // Two numbers on a line, or too few lines, fail the read with the line in the log; the cloud
+    // keeps only what it held before, not the points read up to the line.
     WriteLines(Path("two.3dv"), {"1 2 3 1,", "1 2,", "1 2 3", "1 2 3"});
-    CObjPtCloud two;
-    EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("two.3dv"), &two), -1);
     WriteLines(Path("short.3dv"), {"1 2 3 1,", "1 2 3 1,", "1 2 3 1,"});
-    CObjPtCloud few;
-    EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("short.3dv"), &few), -1);
+    for (const auto& [name, why] : {std::pair{"two.3dv", "no three numbers on line 2 (column 0, row 1)"},
+                                    std::pair{"short.3dv", "no line left for pixel 4 (column 1, row 1)"}}) {
+        CMonitorLogCapture log;
+        CObjPtCloud cloud;
+        cloud.AddPoint(CQNLPt());
+        EXPECT_EQ(CVeltFileIO().ReadTextScan(Path(name), &cloud), -1) << name;
+        EXPECT_EQ(cloud.GetNumPoints(), 1) << name;
+        EXPECT_TRUE(log.Has("Error reading scan " + Path(name) + ": " + why + "\n")) << log.Text();
+    }
     CObjPtCloud none;
     EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("missing.3dv"), &none), -1);
-
-    // A measured pixel that is not a finite number fails the read ("1e999" reads as infinite).
-    for (const char* line : {"inf 2 3 1,", "1 1e999 3 1,", "1 2 nan 1,", "1 2 -inf,"}) {
-        WriteLines(Path("inf.3dv"), {"1 2 3 1,", line, "1 2 3", "1 2 3"});
-        CObjPtCloud cloud;
-        EXPECT_EQ(CVeltFileIO().ReadTextScan(Path("inf.3dv"), &cloud), -1) << line;
-    }
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "the text reader shows no message";
 }
 
 // With the options never confirmed the grid is 0 x 0: no line is read.

@@ -4,6 +4,8 @@
 // 0.05 mm of the scanned model; and the failing matching that leaves the scans where they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "scanmodules/velt/CVeltMain.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/MeshDeviation.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/VeltScanSeries.h"
 
 using namespace velt_series;
@@ -134,6 +137,52 @@ TEST_F(VeltPipeline, GapModelSeriesIsMatchedAndMeshedCloseToTheModel)
 {
     QNL_REQUIRE_SHARED_DATA();
     MatchAndMesh("upper_gap_16k_ascii.stl");
+}
+
+// A shot of each dental scan whose every seventh measured pixel holds a NaN depth and every
+// eleventh a NaN x (a scanner's dropouts) reads without those pixels: the others keep their
+// places, the log counts the skipped ones, and the import goes on with the rest.
+TEST_F(VeltPipeline, ShotsWithPixelsThatAreNoNumbersAreReadWithoutThem)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const float nan = std::nanf("");
+    for (const char* file : sections::kDentalScans) {
+        SCOPED_TRACE(file);
+        ReadScan(file, m_Source);
+        const std::vector<Shot> shots = ShootSeries(m_Source, {{40, 0}}, 200, 150);
+        const Shot& shot = shots[0];
+        const int measured = shot.local.GetNumPoints();
+        ASSERT_GT(measured, 1000);
+        const std::string path = (TestTempDir("velt-nan-pixels") / "shot.3d").string();
+        WriteShot(path, shot, shot.pose);
+        std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::vector<int> kept;
+        for (int k = 0; k < measured; ++k) {
+            const int state = shot.local.m_Points[static_cast<size_t>(k)].state;
+            if (k % 7 != 0 && k % 11 != 0) {
+                kept.push_back(state);
+                continue;
+            }
+            const size_t pixel = static_cast<size_t>(state & 0xFFFF) * static_cast<size_t>(shot.height) +
+                                 static_cast<size_t>(state >> 16);
+            bytes.seekp(static_cast<std::streamoff>(CVeltFileIO::kHeaderSize + 4 * (3 * pixel + (k % 7 == 0 ? 2 : 0))));
+            bytes.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+        }
+        bytes.close();
+        CObjPtCloud read;
+        float t[3], R[9];
+        ASSERT_EQ(CVeltFileIO().ReadBinaryScan(path, &read, t, R), 0);
+        std::vector<int> states;
+        for (const CQNLPt& p : read.m_Points)
+            states.push_back(p.state);
+        EXPECT_EQ(states, kept);
+        const int skipped = measured - static_cast<int>(kept.size());
+        EXPECT_TRUE(m_pLog->Has("Scan " + path + ": " + std::to_string(skipped) +
+                                " pixels hold values that are not numbers and are skipped\n"));
+        CObjPtCloud imported;
+        EXPECT_EQ(CVeltMain().ImportScan(path, "shot", &imported, 1), 0);
+        EXPECT_GT(imported.GetNumPoints(), 0);
+    }
 }
 
 TEST_F(VeltPipeline, FailedMatchingLeavesTheScansWhereTheyWere)

@@ -47,7 +47,7 @@ const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 } // namespace
 
 // Twelve floats, the rotation column by column; bytes after the 48th are ignored. A file of
-// 47 bytes or none at all gives "Error loading trafoparams".
+// 47 bytes is refused naming the file and why; none at all gives "Error loading trafoparams".
 TEST_F(VeltTools, BinaryTrafoIsReadColumnByColumn)
 {
     // A turn by 90 degrees about z: the columns (0, 1, 0), (-1, 0, 0), (0, 0, 1).
@@ -66,7 +66,10 @@ TEST_F(VeltTools, BinaryTrafoIsReadColumnByColumn)
     std::filesystem::resize_file(Path("short.bin"), 47);
     EXPECT_EQ(m_Tools.ReadBinaryTrafo(Path("short.bin"), t, R), -1);
     EXPECT_EQ(m_Tools.ReadBinaryTrafo(Path("missing.bin"), t, R), -1);
-    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error loading trafoparams", "Error loading trafoparams"}));
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              (std::vector<std::string>{"Error loading trafoparams from " + Path("short.bin") +
+                                            ": the file holds fewer than the 48 bytes of a transform",
+                                        "Error loading trafoparams"}));
 
     // Through the file dialog of the data folder.
     HeadlessUI().m_FileDialogAnswers = {{Path("a.bin")}, {}};
@@ -108,12 +111,17 @@ TEST_F(VeltTools, TextTrafoMirrorsXAndTranslatesFirst)
     EXPECT_NEAR(t[1], s * 1 + c * 2, 1e-5);
     EXPECT_NEAR(t[2], 3.0, 1e-6);
 
-    // Broken files: -1 and no message; a missing file has the message.
+    // Broken files: -1 and no message, the log names file and line; a missing file has the
+    // message.
     WriteLines(Path("four.RxT"), {"0 0 0", "", "1 0 0", "0 1 0"});
     WriteLines(Path("two.RxT"), {"0 0 0", "", "1 0 0", "0 1", "0 0 1"});
     EXPECT_EQ(m_Tools.ReadTextTrafo(Path("four.RxT"), t, R), -1);
     EXPECT_EQ(m_Tools.ReadTextTrafo(Path("two.RxT"), t, R), -1);
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    for (const auto& [file, line] : {std::pair{"four.RxT", 5}, std::pair{"two.RxT", 4}})
+        EXPECT_TRUE(m_pLog->Has("Error loading trafoparams from " + Path(file) + ": line " + std::to_string(line) +
+                            " is missing or holds fewer than three numbers\n"))
+            << m_pLog->Text();
     EXPECT_EQ(m_Tools.ReadTextTrafo(Path("none.RxT"), t, R), -1);
     EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error loading trafoparams"}));
 }
@@ -129,17 +137,24 @@ TEST_F(VeltTools, TrafoFilesRefuseWhatIsNoRotation)
         const char* name;
         std::vector<double> M; // row by row
         std::vector<double> u;
-        bool taken;
+        const char* why; // the reason the message and the log give; null: taken
     };
+    const char* const scales = "the matrix is no rotation: it lies ";
     const std::vector<Case> cases = {
-        {"rotation", {c, -s, 0, s, c, 0, 0, 0, 1}, {1, 2, 3}, true},
-        {"rotation rounded to 4 decimals", {0.9553, -0.2955, 0, 0.2955, 0.9553, 0, 0, 0, 1}, {0, 0, 0}, true},
-        {"NaN in the matrix", {1, 0, 0, 0, nan, 0, 0, 0, 1}, {0, 0, 0}, false},
-        {"infinite shift", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {inf, 0, 0}, false},
-        {"scaled by 1.01", {1.01, 0, 0, 0, 1.01, 0, 0, 0, 1.01}, {0, 0, 0}, false},
-        {"sheared", {1, 0.05, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, false},
-        {"mirrored", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, false},
-        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}, false},
+        {"rotation", {c, -s, 0, s, c, 0, 0, 0, 1}, {1, 2, 3}, nullptr},
+        {"rotation rounded to 4 decimals", {0.9553, -0.2955, 0, 0.2955, 0.9553, 0, 0, 0, 1}, {0, 0, 0}, nullptr},
+        {"NaN in the matrix", {1, 0, 0, 0, nan, 0, 0, 0, 1}, {0, 0, 0},
+         "the rotation holds a value that is not a finite number"},
+        {"infinite shift", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {inf, 0, 0},
+         "the translation holds a value that is not a finite number"},
+        {"scaled by 1.01", {1.01, 0, 0, 0, 1.01, 0, 0, 0, 1.01}, {0, 0, 0}, scales},
+        {"sheared", {1, 0.05, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, scales},
+        {"mirrored", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "the matrix mirrors (its determinant is negative)"},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}, "the matrix is singular"},
+        {"rotation written with two decimals", {0.96, -0.30, 0, 0.30, 0.96, 0, 0, 0, 1}, {0, 0, 0},
+         "the rotation is written with 2 decimals, too few"},
+        {"rotation written with one decimal", {0.7, -0.7, 0, 0.7, 0.7, 0, 0, 0, 1}, {0, 0, 0},
+         "the rotation is written with 1 decimal, too few"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -157,16 +172,22 @@ TEST_F(VeltTools, TrafoFilesRefuseWhatIsNoRotation)
         WriteLines(Path("t.RxT"), {std::to_string(k.u[0]) + " " + std::to_string(k.u[1]) + " " + std::to_string(k.u[2]),
                                    "", line[0], line[1], line[2]});
         for (const bool binary : {true, false}) {
-            float t[3] = {7, 7, 7}, R[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
-            const int result = binary ? m_Tools.ReadBinaryTrafo(Path("t.bin"), t, R)
-                                      : m_Tools.ReadTextTrafo(Path("t.RxT"), t, R);
-            EXPECT_EQ(result, k.taken ? 0 : -1) << (binary ? "bin" : "RxT");
-            if (!k.taken) {
-                EXPECT_EQ(R[4], 7.0f) << "outputs untouched";
+            SCOPED_TRACE(binary ? "bin" : "RxT");
+            HeadlessUI().Reset();
+                    float t[3] = {7, 7, 7}, R[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+            const std::string path = Path(binary ? "t.bin" : "t.RxT");
+            const int result = binary ? m_Tools.ReadBinaryTrafo(path, t, R) : m_Tools.ReadTextTrafo(path, t, R);
+            EXPECT_EQ(result, k.why ? -1 : 0);
+            if (!k.why) {
+                EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+                continue;
             }
+            EXPECT_EQ(R[4], 7.0f) << "outputs untouched";
+            const std::string named = "Error loading trafoparams from " + path + ": " + k.why;
+            ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            EXPECT_EQ(HeadlessUI().m_Messages[0].rfind(named, 0), 0u) << HeadlessUI().m_Messages[0];
+            EXPECT_TRUE(m_pLog->Has(HeadlessUI().m_Messages[0] + "\n")) << m_pLog->Text();
         }
-        const std::vector<std::string> refused{"Error loading trafoparams", "Error loading trafoparams"};
-        EXPECT_EQ(HeadlessUI().m_Messages, k.taken ? std::vector<std::string>() : refused);
     }
 }
 
@@ -215,6 +236,8 @@ TEST_F(VeltTools, TrafoWrittenWithThreeDecimalsIsARotation)
     write(scaled, "%.3f %.3f %.3f");
     float t[3], R[9];
     EXPECT_EQ(m_Tools.ReadTextTrafo(Path("r.RxT"), t, R), -1);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("the matrix is no rotation"), std::string::npos);
 }
 
 // The automatic path is the data folder's name + ".5d.RxT", whatever the case of its letters;

@@ -5,26 +5,34 @@
 #include <filesystem>
 #include <string>
 
-class CScopedDataFolder {
+// An environment variable set to a value while the object lives; the old value (or its
+// absence) comes back.
+class CScopedEnvironment {
 public:
-    explicit CScopedDataFolder(const std::filesystem::path& folder)
+    CScopedEnvironment(const char* name, const std::string& value) : m_Name(name)
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
+        const char* previous = std::getenv(name);
         m_bHad = previous != nullptr;
         m_Previous = previous ? previous : "";
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        setenv(name, value.c_str(), 1);
     }
-    ~CScopedDataFolder()
+    ~CScopedEnvironment()
     {
         if (m_bHad)
-            setenv("XDG_DATA_HOME", m_Previous.c_str(), 1);
+            setenv(m_Name.c_str(), m_Previous.c_str(), 1);
         else
-            unsetenv("XDG_DATA_HOME");
+            unsetenv(m_Name.c_str());
     }
-    CScopedDataFolder(const CScopedDataFolder&) = delete;
-    CScopedDataFolder& operator=(const CScopedDataFolder&) = delete;
+    CScopedEnvironment(const CScopedEnvironment&) = delete;
+    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
 
 private:
+    std::string m_Name;
     bool m_bHad = false;
     std::string m_Previous;
+};
+
+class CScopedDataFolder : public CScopedEnvironment {
+public:
+    explicit CScopedDataFolder(const std::filesystem::path& folder) : CScopedEnvironment("XDG_DATA_HOME", folder.string()) {}
 };

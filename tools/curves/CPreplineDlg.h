@@ -15,6 +15,7 @@
 // path, 13 after a freehand-path click, 15 path finished, 20 correction path, 21 after a
 // correction-path click.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     bool m_bOpenLine = false;
     bool m_bExtendedTracking = false;
     bool m_bFollowRotationPoint = true;
+    // What the opener's element needs of the line: the refusal of a line too short for it, or
+    // "" (unset: the check of the mode's follow-up element, if any). Accept shows a refusal and
+    // keeps the dialog open with the line.
+    std::function<std::string(const CObjPtCloud& line, bool closed)> m_LineCheck;
     // The automatic detection was stopped with ESC: the opener closes the tool at once.
     bool m_bDetectionStopped = false;
 

@@ -7,6 +7,7 @@
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -84,6 +85,14 @@ void CPreplineDlg::OnOK()
 {
     if (!m_pModeRow || !m_pSurface || !m_pLine)
         return;
+    // A line too short for the element it is to make is refused, the line kept to go on with.
+    const bool closed = !m_bLineEndsOpen;
+    const std::string refusal = m_LineCheck ? m_LineCheck(*m_pLine, closed) : QnlPreplineLineRefusal(m_nMode, *m_pLine, closed);
+    if (!refusal.empty()) {
+        CQNLMonitor::GetInstance()->Log(refusal + "\n");
+        AfxMessageBox(refusal, MB_OK);
+        return;
+    }
     switch (m_pModeRow->accept) {
     case EPreplineAccept::kStoreLine: StoreLine(m_pModeRow->name); break;
     case EPreplineAccept::kStoreCurve: StoreCurve(); break;

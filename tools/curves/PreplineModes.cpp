@@ -1,5 +1,7 @@
 #include "tools/curves/PreplineModes.h"
 
+#include <map>
+
 namespace {
 
 using C = EPreplineColored;
@@ -26,7 +28,24 @@ const PreplineMode kModes[] = {
     {14, 346, nullptr, C::kUncheckedDisabled, A::kPartialReduction, nullptr, false, T::kCurveDefinition, false},
 };
 
+std::map<int, PreplineLineCheck>& LineChecks()
+{
+    static std::map<int, PreplineLineCheck> checks;
+    return checks;
+}
+
 } // namespace
+
+void QnlSetPreplineLineCheck(int mode, PreplineLineCheck check)
+{
+    LineChecks()[mode] = std::move(check);
+}
+
+std::string QnlPreplineLineRefusal(int mode, const CObjPtCloud& line, bool closed)
+{
+    const auto it = LineChecks().find(mode);
+    return it != LineChecks().end() && it->second ? it->second(line, closed) : std::string();
+}
 
 const PreplineMode* QnlPreplineMode(int mode)
 {

@@ -3,7 +3,12 @@
 // "Colored" at set-up, what Accept does with the line, the fixed name a stored line gets, the
 // dialog that follows an Accept and whether the opener hears of every change.
 
+#include <functional>
+#include <string>
+
 #include "app/dispatch/CQNLToolEntryPoints.h"
+
+class CObjPtCloud;
 
 enum class EPreplineColored {
     kUncheckedDisabled,   // unchecked and disabled whatever the surface
@@ -39,3 +44,11 @@ struct PreplineMode {
 
 // The row of a mode; null for a mode the dialog does not know (1 and out of range).
 const PreplineMode* QnlPreplineMode(int mode);
+
+// What the element that follows a mode's Accept needs of the line: the refusal of a line too
+// short for it, or "" (the element's subsystem sets it; Accept then keeps the dialog open with
+// the line).
+using PreplineLineCheck = std::function<std::string(const CObjPtCloud& line, bool closed)>;
+void QnlSetPreplineLineCheck(int mode, PreplineLineCheck check);
+// The refusal of the mode's check, "" without one.
+std::string QnlPreplineLineRefusal(int mode, const CObjPtCloud& line, bool closed);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLCommandTable.h"
@@ -28,6 +29,13 @@ constexpr int kHoleTriangles = 100;
 // Loose parts of fewer triangles are specks, not parts of the casting: a ball of 1 mm meshed at
 // the tool's voxel size has several hundred.
 constexpr int kSpeckTriangles = 200;
+
+// The name of the command the user chose: Edit Contact Points (mode 1) shares the dialog of
+// Finalize Casting.
+std::string StepName(int mode)
+{
+    return mode == 1 ? QnlCommandEntryText(33691) : QnlLoadString(293);
+}
 
 } // namespace
 
@@ -98,7 +106,7 @@ bool CQNLMeshModellingDlg::OnInitDialog()
     }
     // The undo step is named for the command the user chose: Edit Contact Points shares the
     // dialog (and its caption's string) with Finalize Casting.
-    m_pDoc->m_Undo.Begin(m_nMode == 1 ? QnlCommandEntryText(33691) : QnlLoadString(293));
+    m_pDoc->m_Undo.Begin(StepName(m_nMode));
     m_pWorkingMesh = new CObjTriMesh;
     m_pDoc->AddObject(m_pElement, m_pWorkingMesh, 0);
     m_nSavedDisplayMode = m_pWorkingMesh->GetDisplayMode();
@@ -430,6 +438,7 @@ void CQNLMeshModellingDlg::OnOK()
             // subtraction leaves loose specks of a few voxels: a casting carries none.
             if (m_pModel)
                 CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
+            QnlRemovePiecesOfNoVolume(*m_pWorkingMesh, StepName(m_nMode));
             // A larger piece the subtraction cut off an element that holds no element itself
             // (a connector's tip beyond the model) is no part of the casting either, below
             // kLooseFragmentVolume; the log says what went.

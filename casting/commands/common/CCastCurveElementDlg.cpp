@@ -107,8 +107,11 @@ void CCastCurveElementDlg::OnDefine()
         return;
     ShowWindow(SW_HIDE);
     m_pCurveDialog = QnlOpenCurveDefinition(7, m_pModel, this, true);
-    if (!m_pCurveDialog)
+    if (!m_pCurveDialog) {
         ShowWindow(SW_SHOW);
+        return;
+    }
+    m_pCurveDialog->m_LineCheck = [this](const CObjPtCloud& line, bool) { return ContourRefusal(line.m_Points); };
 }
 
 void CCastCurveElementDlg::OnLineDefined(int mode, bool accepted)
@@ -252,6 +255,12 @@ void CCastCurveElementDlg::OnOK()
 {
     if (!m_pElement)
         return;
+    // A contour made too short by its control points is refused as the drawn one is.
+    const std::string shortContour = ContourRefusal(m_Contour.m_Points);
+    if (!shortContour.empty()) {
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, shortContour);
+        return;
+    }
     const CObjTriMesh unsubtracted(*m_pElement);
     float offset = 0;
     if (!GetDlgItemFloat(IDC_CAST_OFFSET, offset) || offset < 0 || offset > 5) {

@@ -97,6 +97,9 @@ public:
     virtual const std::vector<float>* SourceAngles() { return nullptr; }
     // The wheel's deltas for x mm (width, height, angle in radians).
     virtual void WheelDeltas(float x, float& width, float& height, float& angle) const = 0;
+    // The refusal of a contour too short for the bar (CastShortLineRefusal with the bar's
+    // minimum), "" for one long enough.
+    virtual std::string ContourRefusal(const std::vector<CQNLPt>& contour) const = 0;
     // On success of OK: the defaults of the element and its construction record (the mesh as
     // it was before the model was subtracted, the offset).
     virtual void StoreDimensions(const CObjTriMesh& unsubtracted, float offset) = 0;

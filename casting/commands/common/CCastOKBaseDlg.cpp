@@ -10,6 +10,7 @@
 #include "app/view/CQNLView.h"
 #include "casting/commands/construction/AreaElementTexts.h"
 #include "casting/commands/common/CastDefinedLine.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "casting/commands/common/CastProcessingScope.h"
 #include "casting/construction/CCastOKBase.h"
 #include "core/model/CQNLConstructionRecord.h"
@@ -20,6 +21,7 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -56,11 +58,23 @@ bool CCastOKBaseDlg::OnInitDialog()
     return true;
 }
 
+float CCastOKBaseDlg::StartThickness(const CQNLApp* app)
+{
+    if (app && app->m_nStoreDimensions == 1)
+        return app->m_fDefUpperBaseThickness;
+    return app && app->m_nPeekDefaults == 1 ? 2.0f : 0.6f;
+}
+
+std::string CCastOKBaseDlg::BorderRefusal(const std::vector<CQNLPt>& border, float thickness)
+{
+    return CastSmallBorderRefusal("Upper Base", border, 2 * thickness,
+                                  StrFormat("twice the base's thickness of %.1f mm", static_cast<double>(thickness)));
+}
+
 int CCastOKBaseDlg::InitNewElement()
 {
     const bool stored = m_pApp && m_pApp->m_nStoreDimensions == 1;
-    const bool peek = m_pApp && m_pApp->m_nPeekDefaults == 1;
-    SetDlgItemFloat(IDC_OKBASE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseThickness : (peek ? 2.0f : 0.6f));
+    SetDlgItemFloat(IDC_OKBASE_THICKNESS, StartThickness(m_pApp));
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseEnhanceThickness : 0.3f);
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_WIDTH, stored ? m_pApp->m_fDefUpperBaseEnhanceWidth : 10.0f);
     FindRequestModel();
@@ -438,6 +452,12 @@ void CCastOKBaseDlg::OnOK()
     float t = 0, te = 0, tw = 0;
     if (!GetDlgItemFloat(IDC_OKBASE_THICKNESS, t) || !(t > 0.0f)) {
         AfxMessageBox(CastAreaTexts::kPositiveValue, MB_OK);
+        return;
+    }
+    // The thickness typed or the control points may have left the border too small for the base.
+    const std::string small = m_pBorder ? BorderRefusal(m_pBorder->m_Points, t) : std::string();
+    if (!small.empty()) {
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, small);
         return;
     }
     GetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, te);

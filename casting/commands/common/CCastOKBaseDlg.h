@@ -45,6 +45,11 @@ public:
     bool PreTranslateKey(unsigned key) override;
     void PostNcDestroy() override;
 
+    // The thickness a new base starts with (the stored default, else the peek or plain one).
+    static float StartThickness(const CQNLApp* app);
+    // The base must be at least twice as wide as it is thick: the refusal of a border too small.
+    static std::string BorderRefusal(const std::vector<CQNLPt>& border, float thickness);
+
     // New element: defaults, the patch cut inside "OKBaseBorder", the preview; -1 when the cut
     // failed. Edit: the record of the edited element, which is edit-locked (out of the name
     // searches) until the dialog closes; -1 when it cannot be read.

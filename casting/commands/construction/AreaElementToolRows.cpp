@@ -7,6 +7,8 @@
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/commands/construction/CCastOccRestDlg.h"
 #include "casting/commands/construction/CCastRetentionAreaDlg.h"
+#include "app/program/CQNLApp.h"
+#include "tools/curves/PreplineModes.h"
 
 namespace {
 
@@ -25,6 +27,14 @@ static void RegisterAreaElementToolRows(CQNLCommandRows&)
     CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
     tools.Register(EQnlTool::kRetentionArea, [](CQNLDoc&, const CQNLToolRequest& request) {
         OpenAreaDialog(new CCastRetentionAreaDlg, 112, request);
+    });
+    // The borders the curve definition hands to them must have room for the element.
+    QnlSetPreplineLineCheck(3, [](const CObjPtCloud& border, bool) {
+        return CCastRetentionAreaDlg::BorderRefusal(border.m_Points, CCastRetentionAreaDlg::StartDiameter(QnlGetApp()),
+                                                    CCastRetentionAreaDlg::kStartGap);
+    });
+    QnlSetPreplineLineCheck(8, [](const CObjPtCloud& border, bool) {
+        return CCastOccRestDlg::BorderRefusal(border.m_Points, CCastOccRestDlg::StartThickness(QnlGetApp()));
     });
     tools.Register(EQnlTool::kOcclusalRest, [](CQNLDoc&, const CQNLToolRequest& request) {
         OpenAreaDialog(new CCastOccRestDlg, 498, request);

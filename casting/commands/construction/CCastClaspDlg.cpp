@@ -7,6 +7,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjTriMesh.h"
@@ -206,6 +207,11 @@ void CCastClaspDlg::StoreDimensions(const CObjTriMesh& unsubtracted, float offse
     m_pElement->m_ConstructionRecord.SetClasp(m_fHalfWidth, m_fHeight, offset, m_nMode, m_nProfile, m_nType, m_nAdjust,
                                               m_nSmoothing, &m_Contour, &m_Smoothed, &m_Volume.m_ControlCurve,
                                               &m_Volume.m_Angles, &unsubtracted);
+}
+
+std::string CCastClaspDlg::ContourRefusal(const std::vector<CQNLPt>& contour) const
+{
+    return CastBarLineRefusal(Title(m_nMode), contour, 2 * m_fHalfWidth);
 }
 
 void CCastClaspDlg::OnEditFocusLost(int id)

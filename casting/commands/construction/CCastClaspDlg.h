@@ -32,6 +32,8 @@ public:
     int ProfileKind() const override { return m_nProfile; }
     void WheelDeltas(float x, float& width, float& height, float& angle) const override;
     void StoreDimensions(const CObjTriMesh& unsubtracted, float offset) override;
+    // A bar shorter than it is wide is a blob: the contour must be at least the bar's width long.
+    std::string ContourRefusal(const std::vector<CQNLPt>& contour) const override;
 
     // Width and height fields when they lose the focus; the combo boxes.
     void OnEditFocusLost(int id) override;

@@ -5,6 +5,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLViewHost.h"
@@ -84,6 +85,11 @@ void CCastFinishingEdgeDlg::InitEditElement()
     ShowValues();
     SetVolumeLimits(true);
     InitEditCommon(stored, kTitle, kTitle);
+}
+
+std::string CCastFinishingEdgeDlg::ContourRefusal(const std::vector<CQNLPt>& contour) const
+{
+    return CastBarLineRefusal(kTitle, contour, m_fWidth);
 }
 
 void CCastFinishingEdgeDlg::CalcPointSizes(int index)

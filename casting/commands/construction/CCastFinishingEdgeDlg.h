@@ -27,6 +27,8 @@ public:
     const std::vector<float>* SourceAngles() override { return &m_PointAngles; }
     void WheelDeltas(float x, float& width, float& height, float& angle) const override;
     void StoreDimensions(const CObjTriMesh& unsubtracted, float offset) override;
+    // The finish line's bar must be at least as long as it is wide.
+    std::string ContourRefusal(const std::vector<CQNLPt>& contour) const override;
 
     void OnEditFocusLost(int id) override;
     void OnSelectionChanged(int id) override;

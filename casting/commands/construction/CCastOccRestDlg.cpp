@@ -7,7 +7,9 @@
 #include "app/view/CQNLView.h"
 #include "casting/commands/common/CastBorderSide.h"
 #include "casting/commands/common/CastDefinedLine.h"
+#include "casting/commands/common/CastFailureMessage.h"
 #include "casting/commands/common/CastFieldRange.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "casting/construction/CCastOKBase.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "core/math/CQNLMathCore.h"
@@ -17,6 +19,7 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
 #include "resources/RetentionAndRestIds.h"
 
 namespace {
@@ -40,13 +43,21 @@ bool CCastOccRestDlg::OnInitDialog()
     return true;
 }
 
+float CCastOccRestDlg::StartThickness(const CQNLApp* app)
+{
+    return app && app->m_nStoreDimensions == 1 ? app->m_fDefOccRestThickness : 0.6f;
+}
+
+std::string CCastOccRestDlg::BorderRefusal(const std::vector<CQNLPt>& border, float thickness)
+{
+    return CastSmallBorderRefusal("Occlusal Rest", border, 2 * thickness,
+                                  StrFormat("twice the rest's thickness of %.1f mm", static_cast<double>(thickness)));
+}
+
 int CCastOccRestDlg::InitNewElement()
 {
-    float thickness = 0.6f, offset = 0.0f;
-    if (m_pApp && m_pApp->m_nStoreDimensions == 1) {
-        thickness = m_pApp->m_fDefOccRestThickness;
-        offset = m_pApp->m_fDefOccRestOffset;
-    }
+    const float thickness = StartThickness(m_pApp);
+    const float offset = m_pApp && m_pApp->m_nStoreDimensions == 1 ? m_pApp->m_fDefOccRestOffset : 0.0f;
     SetDlgItemFloat(IDC_AREA_THICKNESS, thickness);
     SetDlgItemFloat(IDC_AREA_OFFSET, offset);
     FindRequestModel();
@@ -161,6 +172,12 @@ void CCastOccRestDlg::OnOK()
     if (!ReadFieldInRange(*this, IDC_AREA_THICKNESS, kMinThickness, kMaxThickness, thickness) ||
         !ReadFieldInRange(*this, IDC_AREA_OFFSET, kMinOffset, kMaxOffset, offset))
         return;
+    // The thickness typed or the control points may have left the border too small for the rest.
+    const std::string small = m_pBorder ? BorderRefusal(m_pBorder->m_Points, thickness) : std::string();
+    if (!small.empty()) {
+        CastShowFailure(CastConstructionTexts::kFinalizingFailed, small);
+        return;
+    }
     auto* plate = new CObjTriMesh;
     BeginFinalizing();
     if (m_pApp)

@@ -7,6 +7,9 @@
 // nothing is subtracted from the model. A refused field or a failed build is told to the user
 // and the dialog stays open with its border.
 
+#include <string>
+#include <vector>
+
 #include "casting/commands/common/CCastConstructionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "tools/curves/CQNLControlPointCorrection.h"
@@ -31,6 +34,11 @@ public:
     void OnLButtonUp(int x, int y, unsigned flags) override;
     void OnKeyDown(unsigned key, int repeat, unsigned flags) override;
     void DrawOverlay() override;
+
+    // The thickness a new rest starts with (the stored default when dimensions are stored).
+    static float StartThickness(const CQNLApp* app);
+    // The rest must be at least twice as wide as it is thick: the refusal of a border too small.
+    static std::string BorderRefusal(const std::vector<CQNLPt>& border, float thickness);
 
     // Defaults, model and border of the request. -1 without a model or border.
     int InitNewElement();

@@ -7,11 +7,13 @@
 #include "app/view/CQNLView.h"
 #include "casting/commands/common/CastBorderSide.h"
 #include "casting/commands/common/CastDefinedLine.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "casting/commands/common/CastFieldRange.h"
 #include "casting/commands/common/CastLinkTag.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "resources/RetentionAndRestIds.h"
 
 namespace {
@@ -54,18 +56,30 @@ bool CCastRetentionAreaDlg::OnInitDialog()
 
 // ---- Opening ---------------------------------------------------------------------------------------
 
+float CCastRetentionAreaDlg::StartDiameter(const CQNLApp* app)
+{
+    return app && app->m_nStoreDimensions == 1 ? std::clamp(app->m_fDefOkRetAreaDiameter, kMinDiameter, kMaxDiameter)
+                                               : 2.0f;
+}
+
+std::string CCastRetentionAreaDlg::BorderRefusal(const std::vector<CQNLPt>& border, float diameter, float gap)
+{
+    return CastSmallBorderRefusal("Retention Area", border, diameter + gap,
+                                  StrFormat("room for one hole of %.1f mm and its gap of %.1f mm",
+                                            static_cast<double>(diameter), static_cast<double>(gap)));
+}
+
 int CCastRetentionAreaDlg::InitNewElement()
 {
     const CQNLApp* app = m_pApp;
     float offset = 0.5f, thickness = 0.6f;
-    m_fDiameter = 2.0f;
+    m_fDiameter = StartDiameter(app);
     if (app && app->m_nStoreDimensions == 1) {
         offset = app->m_fDefOKRetAreaOffset;
         thickness = app->m_fDefOKRetAreaThickness;
-        m_fDiameter = std::clamp(app->m_fDefOkRetAreaDiameter, kMinDiameter, kMaxDiameter);
     }
     m_nPeekDefaults = app ? app->m_nPeekDefaults : 0;
-    m_fGap = 2.0f;
+    m_fGap = kStartGap;
     SetDlgItemFloat(IDC_AREA_OFFSET, offset);
     SetDlgItemFloat(IDC_AREA_THICKNESS, thickness);
     SetDlgItemFloat(IDC_AREA_DIAMETER, m_fDiameter);

@@ -52,6 +52,11 @@ public:
     // A new element: defaults, model and border from the request, patch, pattern at its centre.
     // -1 when the border cuts no patch (message shown, OK disabled).
     int InitNewElement();
+    // The hole diameter a new area starts with, and its gap.
+    static float StartDiameter(const CQNLApp* app);
+    static constexpr float kStartGap = 2.0f;
+    // The area must hold one hole and its gap: the refusal of a border too small for it.
+    static std::string BorderRefusal(const std::vector<CQNLPt>& border, float diameter, float gap);
     // An element of kind 8: the values of its record; -1 when the record cannot be read.
     int InitEditElement();
     // Cuts the patch from the model inside the border and aligns it; false (message 301, OK off

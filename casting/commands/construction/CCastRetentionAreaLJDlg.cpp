@@ -11,6 +11,7 @@
 #include "app/view/CQNLView.h"
 #include "casting/commands/construction/AreaElementTexts.h"
 #include "casting/commands/common/CastDefinedLine.h"
+#include "casting/commands/common/CastLineMinimum.h"
 #include "casting/commands/common/CastLinkTag.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "core/math/CQNLMathCore.h"
@@ -18,6 +19,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -86,10 +88,34 @@ void CCastRetentionAreaLJDlg::SetLineHelp()
     SetHint("");
 }
 
+float CCastRetentionAreaLJDlg::StartHalfX(const CQNLApp* app)
+{
+    return app && app->m_nStoreDimensions == 1 ? 0.5f * app->m_fDefUkRetAreaDiameter : 0.8f;
+}
+
+namespace {
+
+std::string RingNeed(float halfX)
+{
+    return StrFormat("room for one ring of the lattice, %.1f mm across", static_cast<double>(2 * halfX));
+}
+
+} // namespace
+
+std::string CCastRetentionAreaLJDlg::BorderRefusal(const std::vector<CQNLPt>& border, float halfX)
+{
+    return CastSmallBorderRefusal("Retention Area (Lower Jaw)", border, 2 * halfX, RingNeed(halfX));
+}
+
+std::string CCastRetentionAreaLJDlg::RidgeRefusal(const std::vector<CQNLPt>& ridge, float halfX)
+{
+    return CastShortLineRefusal("Retention Area (Lower Jaw)", ridge, false, 2 * halfX, RingNeed(halfX));
+}
+
 int CCastRetentionAreaLJDlg::InitNewElement()
 {
+    m_fA = StartHalfX(m_pApp);
     if (m_pApp && m_pApp->m_nStoreDimensions == 1) {
-        m_fA = 0.5f * m_pApp->m_fDefUkRetAreaDiameter;
         m_fB = 0.5f * m_pApp->m_fDefUkRetAreaDiameterY;
         m_fC = 0.5f * m_pApp->m_fDefUkRetHoleDiameter;
     }
@@ -205,8 +231,11 @@ void CCastRetentionAreaLJDlg::OnDefine()
 {
     ShowWindow(SW_HIDE);
     m_pCurveDialog = QnlOpenCurveDefinition(7, &m_OffsetSurface, this, true);
-    if (!m_pCurveDialog)
+    if (!m_pCurveDialog) {
         ShowWindow(SW_SHOW);
+        return;
+    }
+    m_pCurveDialog->m_LineCheck = [this](const CObjPtCloud& line, bool) { return RidgeRefusal(line.m_Points, m_fA); };
 }
 
 void CCastRetentionAreaLJDlg::OnLineChanged(CObjPtCloud* curve, int index)

@@ -54,6 +54,12 @@ public:
     }
 
     int InitNewElement();
+    // The ring's half size across (x) a new area starts with.
+    static float StartHalfX(const CQNLApp* app);
+    // The border and the ridge line must have room for one ring of the lattice (2 x half across):
+    // the refusals of a border or a ridge line too small for it.
+    static std::string BorderRefusal(const std::vector<CQNLPt>& border, float halfX);
+    static std::string RidgeRefusal(const std::vector<CQNLPt>& ridge, float halfX);
     int InitEditElement();
     // The offset surface = the upper surface of "RetentionOffsetIP" (its first scan-id
     // triangles), with edges and search grid.

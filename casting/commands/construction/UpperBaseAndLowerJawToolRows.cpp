@@ -8,6 +8,8 @@
 #include "casting/commands/construction/CCastRetentionAreaLJDlg.h"
 #include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "core/model/CQNLObject.h"
+#include "app/program/CQNLApp.h"
+#include "tools/curves/PreplineModes.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ static void RegisterUpperBaseAndLowerJawRows(CQNLCommandRows&)
     CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
     tools.Register(EQnlTool::kUpperBase,
                    [](CQNLDoc&, const CQNLToolRequest& request) { Open(new CCastOKBaseDlg, 496, request); });
+    // The borders the curve definition hands to them must have room for the element.
+    QnlSetPreplineLineCheck(4, [](const CObjPtCloud& border, bool) {
+        return CCastOKBaseDlg::BorderRefusal(border.m_Points, CCastOKBaseDlg::StartThickness(QnlGetApp()));
+    });
+    QnlSetPreplineLineCheck(9, [](const CObjPtCloud& border, bool) {
+        return CCastRetentionAreaLJDlg::BorderRefusal(border.m_Points, CCastRetentionAreaLJDlg::StartHalfX(QnlGetApp()));
+    });
     tools.Register(EQnlTool::kRetentionOffset, [](CQNLDoc&, const CQNLToolRequest& request) {
         Open(new CCastRetentionOffsetDlg, 505, request);
     });

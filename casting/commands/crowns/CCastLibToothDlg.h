@@ -29,5 +29,6 @@ protected:
     void FillLists() override;
     void InitNew() override;
     int InitEdit() override;
-
+    // A tooth is for the eye: one that the model would cut down to less than half is buried.
+    bool RefusesSlivers() const override { return true; }
 };

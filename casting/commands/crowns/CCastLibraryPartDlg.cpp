@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "app/program/CQNLApp.h"
@@ -11,6 +12,7 @@
 #include "casting/construction/CCastSweptFinish.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/math/CQNLQTrafo.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
@@ -20,6 +22,19 @@
 namespace {
 // Loose bits below this many triangles go in the repair of a finished part.
 constexpr int kSmallPartTriangles = 100;
+// A part of which less than this share of its volume stays outside the model lies in it: what
+// the difference leaves is a sliver of its side or top, not the part.
+constexpr float kLeastShareOutside = 0.5f;
+
+// Whether the difference of the part with the model leaves less of it than kLeastShareOutside.
+bool LeavesOnlyASliver(CObjTriMesh& part, CObjTriMesh& left)
+{
+    CQNLMeshFunc func;
+    part.m_bCenterValid = false;
+    left.m_bCenterValid = false;
+    const float whole = func.Volume(&part);
+    return whole > 0 && func.Volume(&left) < kLeastShareOutside * whole;
+}
 } // namespace
 
 CCastLibraryPartDlg::CCastLibraryPartDlg(int templateId, std::string title, std::string name, float lift)
@@ -383,30 +398,41 @@ void CCastLibraryPartDlg::DrawInScene()
         return;
     // A part inside the model is hidden by it: drawn once more over everything drawn so far,
     // shaded in its preview colour.
-    if (m_bBuried && m_pElement) {
-        glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        glColor3f(static_cast<float>(kPreviewColour & 0xFF) / 255.0f,
-                  static_cast<float>((kPreviewColour >> 8) & 0xFF) / 255.0f,
-                  static_cast<float>((kPreviewColour >> 16) & 0xFF) / 255.0f);
-        const std::vector<CQNLPt>& points = m_pElement->m_Points;
-        glBegin(GL_TRIANGLES);
-        for (const CQNLMeshTri& t : m_pElement->m_Triangles) {
-            glNormal3f(t.nx, t.ny, t.nz);
-            for (const int v : t.v) {
-                const CQNLPt& p = points[static_cast<size_t>(v)];
-                glVertex3f(p.x, p.y, p.z);
-            }
-        }
-        glEnd();
-        glPopAttrib();
-    }
+    if (m_bBuried && m_pElement)
+        DrawShadedOverModel();
     DrawLabelAndHelp(true);
+}
+
+void CCastLibraryPartDlg::DrawShadedOverModel() const
+{
+    // Shaded by the view's own head light worked out here (the view's lights are off once its
+    // objects are drawn): each facet in the preview colour, darker the more it turns away from
+    // the viewer, so that the part's shape is seen and not one flat patch.
+    float v[3] = {0, 0, -1};
+    if (m_pView)
+        m_pView->m_OpenGLFunc.GetViewDirection(v);
+    const float r = static_cast<float>(kPreviewColour & 0xFF) / 255.0f;
+    const float g = static_cast<float>((kPreviewColour >> 8) & 0xFF) / 255.0f;
+    const float b = static_cast<float>((kPreviewColour >> 16) & 0xFF) / 255.0f;
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    const std::vector<CQNLPt>& points = m_pElement->m_Points;
+    glBegin(GL_TRIANGLES);
+    for (const CQNLMeshTri& t : m_pElement->m_Triangles) {
+        const float facing = std::fabs(t.nx * v[0] + t.ny * v[1] + t.nz * v[2]);
+        const float light = 0.25f + 0.75f * facing;
+        glColor3f(r * light, g * light, b * light);
+        for (const int i : t.v) {
+            const CQNLPt& p = points[static_cast<size_t>(i)];
+            glVertex3f(p.x, p.y, p.z);
+        }
+    }
+    glEnd();
+    glPopAttrib();
 }
 
 // ---- OK, Cancel and closing ----------------------------------------------------------------------
@@ -435,7 +461,9 @@ void CCastLibraryPartDlg::OnOK()
     }
     CObjTriMesh result;
     const int code = CCastSweptFinish::SubtractAround(&walled, m_pModel, &result);
-    if (code == CCastSweptFinish::kNothingOutside) {
+    // Nothing of it would be left, or of a tooth only a sliver that reaches out of the model:
+    // the same fault as a part wholly inside.
+    if (code == CCastSweptFinish::kNothingOutside || (code == 0 && RefusesSlivers() && LeavesOnlyASliver(walled, result))) {
         AfxMessageBox(StrFormat(CastLibraryPartTexts::kBuriedPart, PartWord()), MB_OK);
         return;
     }

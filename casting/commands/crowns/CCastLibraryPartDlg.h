@@ -88,6 +88,8 @@ public:
     // its open edge, noted in m_bBuried; the hint then says to move it out and the part is drawn
     // over the model.
     void CheckBuried();
+    // The part drawn over everything drawn so far, shaded facet by facet (while it is buried).
+    void DrawShadedOverModel() const;
 
     // ---- State ---------------------------------------------------------------------------------
     bool m_bPlaced = false;
@@ -129,6 +131,9 @@ protected:
     std::string OcclusionHint(bool on) const override;
     // Whether OK builds the wall (imported geometry and tooth unless Solid).
     virtual bool BuildsWall() const;
+    // Whether OK refuses a part of which the model would leave less than half, as it refuses one
+    // wholly inside (the library tooth; geometry and retentions may sink deeper on purpose).
+    virtual bool RefusesSlivers() const { return false; }
     // Whether the wheel scales the part (imported geometry: only while "Scalable" is checked;
     // otherwise the wheel is taken and does nothing).
     virtual bool WheelScales() const;
@@ -154,14 +159,14 @@ inline constexpr const char* kImportTooLarge =
     "Error importing geometry!\n%s is too large for a part: refined for the casting it would gain more than %d "
     "triangles.";
 // The part lies inside the model: while placing (the hint, with the placed hint after it), on
-// OK where the difference would leave nothing of it, and where most of it lies inside and the
+// OK where the difference would leave nothing of it or less than half of it, and where most of it lies inside and the
 // model could not be subtracted.
 inline constexpr const char* kBuriedHint =
     "The %s lies inside the model, where it cannot be seen: move it out (right drag). %s";
 inline constexpr const char* kPastBorderHint =
     "The %s reaches past the edge of the model, where the model cannot be cut from it: move it out (right drag). %s";
 inline constexpr const char* kBuriedPart =
-    "The %s lies wholly inside the model: nothing of it would remain once the model is subtracted.\n"
+    "The %s lies inside the model: once the model is subtracted, nothing of it or only a sliver would remain.\n"
     "Move it out of the model (right drag; with X, Y or Z along that axis of the part), then press OK again.";
 inline constexpr const char* kMostlyBuriedPart =
     "Finalizing failed!\nThe %s lies mostly inside the model, and the model could not be subtracted from it.\n"

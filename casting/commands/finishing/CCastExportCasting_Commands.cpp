@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDocCommandSupport.h"
@@ -57,6 +58,9 @@ void ExportCasting(CQNLDoc& doc)
         if (!CheckCastingMesh(&onScan).Passes() && CheckCastingMesh(casting).Passes())
             CCastMeshHealing().HealUntilClean(&onScan, kHealPartTriangles);
     }
+    // A casting merged or finished before pieces of no volume were removed may still carry them:
+    // none is written.
+    QnlRemovePiecesOfNoVolume(onScan, "Export Casting");
     CQNLExportData exporter;
     if (exporter.WriteBinarySTL(paths.front(), &onScan) != 0) {
         AfxMessageBox("Error exporting the casting!\n" + paths.front() + " " + exporter.GetLastError() + ".",

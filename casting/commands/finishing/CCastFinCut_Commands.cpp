@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/parts/QnlPiecesOfNoVolume.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/document/CQNLDocCommandSupport.h"
@@ -20,9 +21,11 @@
 
 namespace {
 
-// Replaces the element by the result in one undo step, then redraws and autosaves.
+// Replaces the element by the result in one undo step, then redraws and autosaves. The slivers
+// of no volume that a cut through a thin place leaves go first.
 void ReplaceElement(CQNLDoc& doc, int stepName, CObjTriMesh* element, std::unique_ptr<CObjTriMesh> result)
 {
+    QnlRemovePiecesOfNoVolume(*result, QnlLoadString(stepName));
     CQNLToolboxCommand command(doc, QnlLoadString(stepName));
     CObjTriMesh* replacement = result.release();
     command.AddResult(element, replacement, 0, element->GetGroupName(), true);

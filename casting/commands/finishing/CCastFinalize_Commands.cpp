@@ -1,16 +1,19 @@
 // The document operations of the casting finishing on whole elements: Merge Elements (33642),
 // Separate Elements (33700) and Remove Penetration (33665), and the tool entry points through
 // which the document's commands and the dispatcher reach them.
+#include <algorithm>
 #include <memory>
 
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastFinalize.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/QnlElementNames.h"
 #include "platform/CQNLStringTable.h"
 #include "casting/commands/common/CastFailureMessage.h"
 #include "platform/CQNLUserInterface.h"
@@ -19,6 +22,37 @@
 namespace {
 
 const char kCastConst[] = "CastConst";
+
+// What Remove Penetration tells the user: for each element (named as the list the elements
+// were picked from names it, among every element of the casting) what was removed, how deep
+// and where, or that nothing penetrates it; when nothing penetrates any, that nothing was
+// changed.
+std::string PenetrationReport(const CQNLDoc& doc, const std::vector<CObjTriMesh*>& elements,
+                              const std::vector<CCastPenetration>& removed)
+{
+    const std::vector<CQNLObject*> listed = QnlGroupObjects(doc, kCastConst);
+    const std::vector<std::string> listedNames = QnlElementNames({listed.begin(), listed.end()});
+    std::string lines;
+    bool any = false;
+    for (size_t i = 0; i < elements.size() && i < removed.size(); ++i) {
+        const auto at = std::find(listed.begin(), listed.end(), elements[i]);
+        const std::string name = at != listed.end() ? listedNames[static_cast<size_t>(at - listed.begin())]
+                                                    : QnlElementName(*elements[i]);
+        const CCastPenetration& r = removed[i];
+        if (r.depth >= CCastFinalize::kPenetrationDepth) {
+            any = true;
+            lines += StrFormat("\n    %s: %.2f mm3 removed, the antagonist reached %.2f mm deep (deepest at %.1f, %.1f, %.1f)",
+                               name.c_str(), std::max(r.volume, 0.0), r.depth, r.at[0], r.at[1], r.at[2]);
+        } else {
+            lines += StrFormat("\n    %s: nothing penetrates", name.c_str());
+        }
+    }
+    if (!any)
+        return StrFormat("Nothing penetrates: the antagonist reaches into none of the chosen elements "
+                         "(none by %.2f mm or more). Nothing was changed.",
+                         CCastFinalize::kPenetrationDepth) + lines;
+    return "Remove Penetration removed what the antagonist reaches into:" + lines;
+}
 
 // Builds the display copy, redraws, marks the order changed and autosaves it.
 void FinishStep(CQNLDoc& doc, CObjTriMesh* shown)
@@ -122,12 +156,14 @@ void CCastFinalize::RemovePenetration(CObjTriMesh* antagonist, const std::vector
     CQNLDoc& doc = *m_pDoc;
     // Every element is done first; the document changes only when all of them succeeded.
     std::vector<std::unique_ptr<CObjTriMesh>> results;
+    std::vector<CCastPenetration> removed;
     std::string why;
     {
         CQNLToolboxCommand working(doc, QnlLoadString(292), QnlLoadString(204));
         for (CObjTriMesh* element : elements) {
             auto result = std::make_unique<CObjTriMesh>();
-            if (RemovePenetrationFromElement(antagonist, element, result.get(), &why) < 0)
+            removed.emplace_back();
+            if (RemovePenetrationFromElement(antagonist, element, result.get(), &why, &removed.back()) < 0)
                 break;
             results.push_back(std::move(result));
         }
@@ -136,13 +172,28 @@ void CCastFinalize::RemovePenetration(CObjTriMesh* antagonist, const std::vector
         CastShowFailure(QnlLoadString(242), why);
         return;
     }
-    CQNLToolboxCommand command(doc, QnlLoadString(292));
-    CObjTriMesh* last = nullptr;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        last = results[i].release();
-        command.AddResult(elements[i], last, 0, elements[i]->GetGroupName(), true);
+    const std::string told = PenetrationReport(doc, elements, removed);
+    CQNLMonitor::GetInstance()->Log(told + "\n");
+    // An element the antagonist only grazes stays as it is; when that is every element, nothing
+    // changes and no undo step is made.
+    bool any = false;
+    for (const CCastPenetration& r : removed)
+        any = any || r.depth >= kPenetrationDepth;
+    if (!any) {
+        AfxMessageBox(told, MB_OK | MB_ICONINFORMATION);
+        return;
     }
-    FinishStep(doc, last);
+    {
+        CQNLToolboxCommand command(doc, QnlLoadString(292));
+        CObjTriMesh* last = nullptr;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (removed[i].depth >= kPenetrationDepth) {
+                last = results[i].release();
+                command.AddResult(elements[i], last, 0, elements[i]->GetGroupName(), true);
+            }
+        FinishStep(doc, last);
+    }
+    AfxMessageBox(told, MB_OK | MB_ICONINFORMATION);
 }
 
 void RegisterCastFinalizeTools()

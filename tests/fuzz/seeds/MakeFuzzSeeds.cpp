@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/program/CQNLApp.h"
 #include "casting/archive/CCastIO.h"
 #include "core/model/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
@@ -20,6 +21,7 @@
 #include "objects/io/CQNLExportData.h"
 #include "objects/CQNLObjectFactory.h"
 #include "platform/CFile.h"
+#include "platform/CQNLProfile.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "tests/ct/CtTestFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -254,7 +256,7 @@ void OrderFiles()
     order.m_Dentist = "Dr. Who";
     order.m_nState = 2;
     Bytes entry;
-    CCastIO::BuildInfoRecord(entry, order);
+    CCastIO::BuildInfoRecord(entry, order, 3); // the order seed of fuzz_archive holds three objects
     Put("order_entry", "info", WithSelector(0, entry));
     CCastIO::BuildInfo2Record(entry, order.m_Dentist, "a comment");
     Put("order_entry", "info2", WithSelector(1, entry));
@@ -358,6 +360,29 @@ void PointAndPatchFiles()
 
 } // namespace
 
+// The settings file as a first start writes it at exit, and one edited by hand: colours in
+// hexadecimal, numbers cut short, out of range or in other notations, blanks, an escape, a
+// section that comes twice.
+void SettingsFiles()
+{
+    const fs::path file = fs::temp_directory_path() / "make-fuzz-seeds-Casting.ini";
+    fs::remove(file);
+    SetQnlProfilePath(file);
+    CQNLApp* app = QnlGetApp();
+    app->ReadSettings();
+    app->LoadConstructionDefaults();
+    app->WriteSettings();
+    app->SaveConstructionDefaults();
+    std::ifstream in(file, std::ios::binary);
+    PutText("settings", "written.ini", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    PutText("settings", "edited.ini",
+            "[CASTCONST]\nDefColRA=0xDFCDD6\nDefColClasp = 0X4b53fe \nCompareRA=5.9\nDefClaspDiameter=0x1p3\n"
+            "DefClaspHeight=1e2\nStoreDimensions=99999999999\nDefColFL=\nDefFinRad=2,5\n[Settings]\n"
+            "DefaultPtSize=50abc\nReflection=nan\nAlignFactor=-0.5\nDataPath=C:\\\\scans\\n\n[castconst]\n"
+            "CompareFL=-25\nDefColOR=-0x32\n");
+    fs::remove(file);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -376,5 +401,6 @@ int main(int argc, char** argv)
     VeltFiles();
     TransformFiles();
     PointAndPatchFiles();
+    SettingsFiles();
     return 0;
 }

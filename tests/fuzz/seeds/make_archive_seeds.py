@@ -33,7 +33,8 @@ def main():
     os.makedirs(root, exist_ok=True)
     info, info2 = seed("order_entry/info"), seed("order_entry/info2")
     objects = [seed("order_entry/object37-%d" % i) for i in range(3)]
-    order = archive([("37Object%d" % i, o) for i, o in enumerate(objects)] + [("Info", info), ("Info2", info2)])
+    whole = [("37Object%d" % i, o) for i, o in enumerate(objects)] + [("Info", info), ("Info2", info2)]
+    order = archive(whole)
     points = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)]
     triangles = [(0, 2, 1), (0, 1, 3), (1, 2, 3), (2, 0, 3)]
     xyz = b"".join(struct.pack("<fff", *p) for p in points)
@@ -42,7 +43,7 @@ def main():
     ois = struct.pack("<ii", 4, 4) + xyz + corners
     seeds = {
         "order": (0, order),
-        "order_zip64": (0, archive([("37Object0", objects[0]), ("Info", info)], True)),
+        "order_zip64": (0, archive(whole, True)),
         "order_bomb": (0, archive([("37Object0", bytes(8 << 20)), ("Info", info)])),
         "record": (1, order),
         "record_zip64": (1, archive([("Info", info), ("Info2", info2)], True)),
