@@ -67,36 +67,6 @@ std::string EndsRunName(const ::testing::TestParamInfo<CEndsRun>& info)
 
 class FailureCausesAtFieldEnds : public MeshCommandFixture, public ::testing::WithParamInterface<CEndsRun> {
 protected:
-    // The triangles of the scan within radius of its middle vertex, as a mesh of their own.
-    CObjTriMesh* AddStump(const CObjTriMesh& mesh, float radius)
-    {
-        const CQNLPt centre = mesh.m_Points[mesh.m_Points.size() / 2];
-        const auto near = [&](const CQNLPt& p) {
-            const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
-            return dx * dx + dy * dy + dz * dz <= radius * radius;
-        };
-        auto* piece = new CObjTriMesh;
-        std::vector<int> index(mesh.m_Points.size(), -1);
-        for (CQNLMeshTri t : mesh.m_Triangles) {
-            if (!near(mesh.m_Points[t.v[0]]) || !near(mesh.m_Points[t.v[1]]) || !near(mesh.m_Points[t.v[2]]))
-                continue;
-            for (int& v : t.v) {
-                if (index[v] < 0) {
-                    index[v] = static_cast<int>(piece->m_Points.size());
-                    piece->m_Points.push_back(mesh.m_Points[v]);
-                }
-                v = index[v];
-            }
-            piece->AddTriangle(t);
-        }
-        piece->DropDerivedData();
-        piece->CalcNormals();
-        piece->CalcBoundingBox();
-        piece->SetName("Stump");
-        Doc().AddObject(nullptr, piece, 0);
-        return piece;
-    }
-
     // One run of the row: the field (0: none) of its first dialog set to the value, OK in every
     // dialog, each later selection taking the first object offered. The number fields of the
     // first dialog go to fields; the message the run ended with, if any, is returned.
@@ -106,7 +76,7 @@ protected:
         Doc().m_Undo.Clear();
         HeadlessDialogs().m_ModalScript.clear();
         CObjTriMesh* scan = AddScan(GetParam().scan, "Scan");
-        CQNLObject* first = row.onStump ? static_cast<CQNLObject*>(AddStump(*scan, 4.0f))
+        CQNLObject* first = row.onStump ? static_cast<CQNLObject*>(AddPiece(*scan, "Stump", 4.0f))
                                         : AddVertices(*scan, "Points", std::max<size_t>(1, scan->m_Points.size() / 3000));
         int dialog = 0;
         for (int i = 0; i < 4; ++i)
@@ -128,13 +98,7 @@ protected:
             });
         const size_t messages = HeadlessUI().m_Messages.size();
         RunOn(row.command, {first});
-        for (int stage = 2; stage <= 3; ++stage)
-            if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
-                if (dlg->GetListedObjects().empty())
-                    break;
-                dlg->ChooseObjects({dlg->GetListedObjects().front()});
-                dlg->OnOK();
-            }
+        TakeFirstOfferedInLaterStages();
         HeadlessDialogs().m_ModalScript.clear();
         QnlDestroyModelessDialogs();
         return HeadlessUI().m_Messages.size() > messages ? HeadlessUI().m_Messages.back() : "";
