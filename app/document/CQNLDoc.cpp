@@ -12,6 +12,13 @@
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 
+namespace {
+
+// The Edit menu's entry for a step that stands undone.
+constexpr const char* kRedoPrefix = "Redo ";
+
+} // namespace
+
 CQNLDoc::CQNLDoc()
 {
     m_Undo.SetDocument(this);
@@ -61,7 +68,9 @@ bool CQNLDoc::OnUpdateUndo(std::string& text) const
 {
     std::string name;
     const int state = m_Undo.GetMenuName(name);
-    text = QnlLoadString(264) + name + QnlLoadString(265);
+    // The entry names the step it acts on: "Undo <step>", and once undone "Redo <step>", which
+    // brings the step back.
+    text = (state == 1 && m_Undo.IsUndone() ? std::string(kRedoPrefix) : QnlLoadString(264)) + name + QnlLoadString(265);
     if (m_nToolActive == 1 && m_nPendingCommand == -1)
         return false;
     return state == 1;

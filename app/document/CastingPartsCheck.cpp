@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/QnlElementNames.h"
 #include "platform/CQNLUserInterface.h"
@@ -10,11 +11,16 @@
 namespace {
 
 // Draws the surface's pieces each in its colour while it lives, and the surface as it was after.
+// The colours are what the message names, so "Ignore Colors" is off meanwhile.
 class CPiecesInColour {
 public:
     CPiecesInColour(CQNLDoc& doc, CObjTriMesh& surface, const std::vector<CQNLCastingPart>& parts)
         : m_Doc(doc), m_Surface(surface), m_bVertexColours(surface.m_bVertexColors), m_nColourMode(surface.m_nColorMode)
     {
+        if (CQNLApp* app = QnlGetApp()) {
+            m_nIgnoreColors = app->m_bIgnoreColors;
+            app->m_bIgnoreColors = 0;
+        }
         m_Colours.reserve(surface.m_Points.size());
         for (const CQNLPt& p : surface.m_Points)
             m_Colours.push_back(p.colour);
@@ -26,6 +32,8 @@ public:
     }
     ~CPiecesInColour()
     {
+        if (CQNLApp* app = QnlGetApp())
+            app->m_bIgnoreColors = m_nIgnoreColors;
         for (size_t i = 0; i < m_Colours.size() && i < m_Surface.m_Points.size(); ++i)
             m_Surface.m_Points[i].colour = m_Colours[i];
         Show(m_bVertexColours, m_nColourMode);
@@ -47,6 +55,7 @@ private:
     std::vector<int> m_Colours;
     bool m_bVertexColours;
     int m_nColourMode;
+    unsigned char m_nIgnoreColors = 0;
 };
 
 } // namespace

@@ -189,8 +189,9 @@ bool CQNLProgram::OpenFile(const std::string& path)
 
 bool CQNLProgram::OpenFileByPath(const std::string& path)
 {
-    if (!OpenFile(path)) {
-        AfxMessageBox(StrFormat(QnlLoadString(258).c_str(), path.c_str()));
+    CQNLImportData importer;
+    if (!importer.OpenFile(path)) {
+        AfxMessageBox(CQNLImportData::LoadFailureText(path, importer.GetLastError()));
         return false;
     }
     // A workspace has shown its own camera.

@@ -75,7 +75,7 @@ void CAnaMatThicknessDlg::VertexColour(size_t v, float* rgb) const
 void CAnaMatThicknessDlg::PostNcDestroy()
 {
     m_nActive = 0;
-    RestoreVisibility();
+    RestoreScene();
     if (m_pView)
         m_pView->SetCursorKind(0);
     if (CQNLApp* app = QnlGetApp())

@@ -157,7 +157,7 @@ void CCastOcclusionPlotDlg::NextAntagonistDisplay()
         }
     }
     if (m_pDoc)
-        m_pDoc->UpdateAllViews(0);
+        m_pDoc->UpdateAllViews(1);
 }
 
 void CCastOcclusionPlotDlg::OnKeyDown(unsigned key, int repeat, unsigned flags)
@@ -171,7 +171,7 @@ void CCastOcclusionPlotDlg::OnKeyDown(unsigned key, int repeat, unsigned flags)
 void CCastOcclusionPlotDlg::PostNcDestroy()
 {
     m_nActive = 0;
-    RestoreVisibility();
+    RestoreScene();
     if (m_pAntagonist) {
         m_pAntagonist->SetVisible(m_nSavedAntagonistVisibility);
         m_pAntagonist->m_fTransparency = m_fSavedTransparency;

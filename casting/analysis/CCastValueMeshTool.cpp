@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/document/CQNLDoc.h"
+#include "app/frame/CMainFrame.h"
 #include "app/view/CQNLView.h"
 #include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -14,6 +15,14 @@ CCastValueMeshTool::CCastValueMeshTool() : CInteractionDlg(357) {}
 
 void CCastValueMeshTool::BeginProcessing()
 {
+    m_SavedCameras.clear();
+    if (const CMainFrame* frame = QnlMainFrame())
+        for (CQNLFrameView* pane : {frame->GetLeftView(), frame->GetRightTopView(), frame->GetRightBottomView()})
+            if (auto* view = dynamic_cast<CQNLView*>(pane)) {
+                CStorableVP camera;
+                view->m_OpenGLFunc.GetViewport(camera);
+                m_SavedCameras.emplace_back(view, camera);
+            }
     QnlUI().BeginWaitCursor();
     if (m_pView)
         m_pView->SetCursorKind(2);
@@ -44,12 +53,19 @@ void CCastValueMeshTool::HideObjects(const std::vector<CQNLObject*>& objects)
     }
 }
 
-void CCastValueMeshTool::RestoreVisibility()
+void CCastValueMeshTool::RestoreScene()
 {
     for (size_t i = 0; i < m_Hidden.size(); ++i)
         m_Hidden[i]->SetVisible(m_SavedVisibility[i]);
     m_Hidden.clear();
     m_SavedVisibility.clear();
+    for (auto& [view, camera] : m_SavedCameras) {
+        view->MakeCurrent();
+        view->m_OpenGLFunc.SetViewport(camera);
+    }
+    m_SavedCameras.clear();
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
 }
 
 void CCastValueMeshTool::DrawOverlay()
@@ -107,7 +123,7 @@ void CCastValueMeshTool::OnMouseMove(int x, int y, unsigned flags)
     const float direction[3] = {-toEye[0], -toEye[1], -toEye[2]};
     UpdateLabel(origin, direction);
     if (m_pDoc)
-        m_pDoc->UpdateAllViews(0);
+        m_pDoc->UpdateAllViews(1);
 }
 
 bool CCastValueMeshTool::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)

@@ -4,12 +4,17 @@
 // that draws the coloured mesh over the scene, shows the mean value of the triangle under the
 // cursor as a "%.3f" label while no mouse button is held, answers the view's extents with the
 // mesh's box, and toggles its help lines with I. The values are computed once when the tool
-// opens; the derived tool gives the colour of a vertex.
+// opens; the derived tool gives the colour of a vertex. Opening fits the views to the coloured
+// mesh; closing (ESC) gives every view back the camera it had before the tool opened, and
+// nothing in between (the label, ENTER) moves the camera.
 
 #include <string>
 #include <vector>
 
+#include <utility>
+
 #include "app/view/CInteractionDlg.h"
+#include "core/model/CStorableVP.h"
 #include "objects/CObjTriMesh.h"
 
 class CCastValueMeshTool : public CInteractionDlg {
@@ -43,16 +48,19 @@ public:
 protected:
     // The colour (red, green, blue in 0..1) of vertex v of the coloured mesh.
     virtual void VertexColour(size_t v, float* rgb) const = 0;
-    // The status texts and cursor of a tool that starts computing / is ready.
+    // The status texts and cursor of a tool that starts computing (the views' cameras are
+    // saved) / is ready (the views fitted to the coloured mesh).
     void BeginProcessing();
     void EndProcessing(const std::string& hint);
-    // Saves the visibility of the objects and hides them; RestoreVisibility puts it back.
+    // Saves the visibility of the objects and hides them; RestoreScene puts it back, and the
+    // cameras the views had when the tool opened.
     void HideObjects(const std::vector<CQNLObject*>& objects);
-    void RestoreVisibility();
+    void RestoreScene();
 
     std::vector<float> m_Colours;
 
 private:
     std::vector<CQNLObject*> m_Hidden;
     std::vector<int> m_SavedVisibility;
+    std::vector<std::pair<CQNLView*, CStorableVP>> m_SavedCameras;
 };

@@ -225,6 +225,9 @@ public:
     // connections and all parts but the largest removed, with fillHoles 1 every hole but the
     // largest filled, a fine scan reduced. 0 or -1 (the mesh is then the caller's to delete).
     int ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles);
+    // Why the last ImportScan failed: the reader's reason as the log has it, or the step of the
+    // preparation that failed; empty after 0.
+    std::string m_ImportFailure;
     // Bounds of the refinement of imported parts: edges are split down to the length, in at
     // most the number of passes, and the refinement may add at most the number of triangles
     // (refined to that length a smooth part holds 140 to 165 triangles a mm^2, so about

@@ -107,6 +107,7 @@ bool CCastIO::SelectScanFile(const std::string& title, std::string& path, std::s
 
 int CCastIO::ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles)
 {
+    m_ImportFailure.clear();
     if (!mesh)
         return -1;
     BeginBusy(std::string("Loading data..."));
@@ -120,7 +121,10 @@ int CCastIO::ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHole
         read = reader.ReadPLY(path, mesh);
     else if (extension == "obj")
         read = reader.ReadOBJ(path, mesh);
-    if (read != 0) {
+    if (read != 0 || mesh->GetNumTriangles() == 0) {
+        m_ImportFailure = read != 0 && !reader.GetLastError().empty() ? reader.GetLastError()
+                          : read != 0 ? "no reader takes files of this kind (STL, PLY and OBJ are read)"
+                                      : "the file holds no triangles";
         EndBusy();
         return -1;
     }
@@ -139,6 +143,7 @@ int CCastIO::ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHole
     if (mesh->GetAverageEdgeLength() < 0.2f) {
         const int before = mesh->GetNumTriangles();
         if (CQNLMeshDecimation().Decimate(mesh, 0.01f, 0, 3, 1.0f, 20, mesh) != 0) {
+            m_ImportFailure = "the fine scan could not be thinned out";
             EndBusy();
             return -1;
         }

@@ -172,6 +172,31 @@ public:
     // vBaseCurves, vUKBaseCurves, vClaspCurves, vORCurves, vFLCurves, vUKRetCurves).
     int m_LastCounts[7] = {0, 0, 0, 0, 0, 0, 0};
 
+    // What the last run found of each marking kind, in the order retention area, base, clasp,
+    // occlusal rest, finish line (CCastAutoLineDetection_Markings.cpp).
+    struct CMarkingFound {
+        // The model's vertices of the kind's colour within its tolerance; -1: the kind is off.
+        int vertices = -1;
+        // The curves traced from them, and the elements built from those curves.
+        int curves = 0;
+        int built = 0;
+    };
+    static constexpr int kMarkingKinds = 5;
+    CMarkingFound m_Found[kMarkingKinds];
+    // The share (0 to 1) of the model's vertices whose colour lies far from the model's main
+    // colour (the stone's): pencil lines cover a small part of a model, a scan that carries
+    // colours of its own (labels, a colour photograph) much of it.
+    float m_fOwnColourShare = 0;
+    // From this share on the model's own colours are said to be likely taken for markings.
+    static constexpr float kOwnColourWarning = 0.25f;
+    // Counts the vertices of every switched-on kind's colour and the share above on the mesh
+    // that carries the markings (the curves and elements are counted by the run).
+    void CountMarkingVertices(const CObjTriMesh& coloured);
+    // One line per marking kind: its colour's vertices, the curves traced and the elements built
+    // (or that the kind is switched off); then, when the model's own colours cover much of it,
+    // that they may be taken for markings and where their colours and tolerances are set.
+    std::string FoundMarkingsReport() const;
+
     // The shortest-path search that follows a marking colour over the model's vertices.
     CQNLCalcAStar m_AStar;
     // The construction defaults and marking settings of the run (the command copies them in).

@@ -52,6 +52,8 @@ int CCastAutoLineDetection::DetectAndBuildElements(CObjTriMesh* model, std::vect
     std::fill(m_LastCounts, m_LastCounts + 7, 0);
     m_NotBuilt.clear();
     m_RunFailure.clear();
+    std::fill(m_Found, m_Found + kMarkingKinds, CMarkingFound{});
+    m_fOwnColourShare = 0;
     if (!model || model->GetNumTriangles() == 0) {
         m_RunFailure = "There is no model to build on.";
         return -1;
@@ -66,6 +68,7 @@ int CCastAutoLineDetection::DetectAndBuildElements(CObjTriMesh* model, std::vect
     }
     QnlPrepareModelGrid(model);
     QnlPrepareModelGrid(coloured);
+    CountMarkingVertices(*coloured);
 
     // The seven lists: retention-area borders, upper-base borders, lower-base lines, clasp
     // lines, occlusal-rest borders, finish lines, lower-jaw retention curves.
@@ -134,9 +137,16 @@ int CCastAutoLineDetection::DetectAndBuildElements(CObjTriMesh* model, std::vect
         }
     run.notBuilt.resize(run.work.size());
     BuildElementsLoop(run);
-    for (size_t i = 0; i < run.work.size(); ++i)
+    // The marking kind of each curve kind, and of the lower-jaw retention curves (clasp).
+    const int markingOf[7] = {0, 1, 1, 2, 3, 4, 2};
+    for (int k = 0; k < 7; ++k)
+        m_Found[markingOf[k]].curves += static_cast<int>(lists[k].size());
+    for (size_t i = 0; i < run.work.size(); ++i) {
         if (!run.notBuilt[i].empty())
             m_NotBuilt.push_back(labels[i] + ": " + run.notBuilt[i]);
+        else if (run.error == 0)
+            ++m_Found[markingOf[run.work[i]->m_nScanId]].built;
+    }
     if (run.work.empty())
         m_RunFailure = s.AnyOn() ? "No marking of the configured colours was found on the model (the colours are set "
                                    "with Construction > Marking Colors)."

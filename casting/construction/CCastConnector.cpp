@@ -85,6 +85,14 @@ void CCastConnector::Frame(float* R, float* t, float* axis) const
     const CQNLPt &p0 = m_Picked.m_Points[0], &p1 = m_Picked.m_Points[1];
     const float c[3] = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, (p0.z + p1.z) / 2};
     axis[0] = p1.x - p0.x, axis[1] = p1.y - p0.y, axis[2] = p1.z - p0.z;
+    const int s0 = p0.state, s1 = p1.state, n = static_cast<int>(m_Crowns.size());
+    if (m_bCrownAxis && s0 != s1 && s0 >= 0 && s1 >= 0 && s0 < n && s1 < n) {
+        float a[6], b[6];
+        m_Crowns[static_cast<size_t>(s0)]->GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
+        m_Crowns[static_cast<size_t>(s1)]->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        for (int k = 0; k < 3; ++k)
+            axis[k] = (b[2 * k] + b[2 * k + 1] - a[2 * k] - a[2 * k + 1]) / 2;
+    }
     math.Normalize(axis[0], axis[1], axis[2]);
     // The world's z across the line; for a vertical line the world's y, then x.
     const float candidates[3][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
@@ -104,6 +112,8 @@ int CCastConnector::Build(CObjTriMesh* mesh)
 {
     m_nFailure = kSameCrown;
     m_nFailedPick = -1;
+    m_FailedSection.Clear();
+    m_Missed.Clear();
     if (!mesh || m_Picked.GetNumPoints() != 2)
         return -1;
     const int s0 = m_Picked.m_Points[0].state, s1 = m_Picked.m_Points[1].state;
@@ -124,11 +134,12 @@ int CCastConnector::Build(CObjTriMesh* mesh)
 
     const float back[3] = {-m[0], -m[1], -m[2]};
     for (const int pick : {1, 0}) {
-        const int code = pick == 1 ? ProjectSectionOntoCrown(section, m, crown1, m_Curve1)
-                                   : ProjectSectionOntoCrown(section, back, crown0, m_Curve2);
+        const int code = pick == 1 ? ProjectSectionOntoCrown(section, m, crown1, m_Curve1, &m_Missed)
+                                   : ProjectSectionOntoCrown(section, back, crown0, m_Curve2, &m_Missed);
         if (code != 0) {
             m_nFailure = code == -2 ? kSectionBehindFace : kSectionPastCrown;
             m_nFailedPick = pick;
+            m_FailedSection = section;
             return -1;
         }
     }
@@ -142,6 +153,20 @@ int CCastConnector::Build(CObjTriMesh* mesh)
     if (!(ahead > 0)) {
         m_nFailure = kCrownsOverlap;
         return -1;
+    }
+    // Where the crowns overlap on a ray of the section, as at their contact, its two border
+    // points (the second's behind the first's) move apart along the axis to kMinProfile about
+    // their middle, each
+    // into its own crown (the overlap lies inside both): the tube runs forward everywhere and
+    // joins the crowns across their contact.
+    for (int i = 0; i < kSectionPoints; ++i) {
+        CQNLPt &a = m_Curve1.m_Points[static_cast<size_t>(i)], &b = m_Curve2.m_Points[static_cast<size_t>(i)];
+        const float ha = Dot(a, m), hb = Dot(b, m);
+        if (ha - hb >= 0)
+            continue;
+        const float mid = (ha + hb) / 2, da = mid + kMinProfile / 2 - ha, db = mid - kMinProfile / 2 - hb;
+        a.x += da * m[0], a.y += da * m[1], a.z += da * m[2];
+        b.x += db * m[0], b.y += db * m[1], b.z += db * m[2];
     }
     m_nFailure = kBuilt;
 
@@ -162,68 +187,139 @@ int CCastConnector::Build(CObjTriMesh* mesh)
     return 0;
 }
 
-int CCastConnector::BuildFitted(CObjTriMesh* mesh, float step, float minRadius, float maxRatio)
+int CCastConnector::BuildNearPicks(CObjTriMesh* mesh)
 {
-    m_bLowered = false;
-    if (Build(mesh) == 0)
-        return 0;
-    if (m_nFailure == kSameCrown)
-        return -1;
-    const float rx = m_fRadiusX, ry = m_fRadiusY;
-    int failure = m_nFailure, failedPick = m_nFailedPick;
-    // First the height alone (Y + wheel), then both radii together (SHIFT + wheel), each as
-    // long as the radii stay within their bounds and ratio.
-    for (const bool both : {false, true}) {
-        for (int k = 1;; ++k) {
-            const float x = both ? rx - k * step : rx, y = ry - k * step;
-            if (x < minRadius || y < minRadius || std::max(x, y) >= maxRatio * std::min(x, y))
-                break;
-            m_fRadiusX = x, m_fRadiusY = y;
+    m_fShift = 0;
+    m_bCrownAxis = false;
+    if (Build(mesh) == 0 || m_nFailure == kSameCrown)
+        return m_nFailure == kBuilt ? 0 : -1;
+    const CObjPtCloud picked = m_Picked, failedSection = m_FailedSection, missed = m_Missed;
+    const int failure = m_nFailure, failedPick = m_nFailedPick;
+    // Along the line between the crowns' middles, through the middle of the picks and then
+    // moved across it; the picks move onto that line, so that the line between them runs
+    // along the crowns' line too (as a connector edited again rebuilds it).
+    m_bCrownAxis = true;
+    float R[9], t[3], m[3];
+    Frame(R, t, m);
+    // The frame's local x and y axes in the world (the section's width and height).
+    const float across[2][3] = {{R[0], R[3], R[6]}, {R[1], R[4], R[7]}};
+    CObjTriMesh& crown0 = *m_Crowns[static_cast<size_t>(picked.m_Points[0].state)];
+    CObjTriMesh& crown1 = *m_Crowns[static_cast<size_t>(picked.m_Points[1].state)];
+    const float back[3] = {-m[0], -m[1], -m[2]};
+    const int rings = static_cast<int>(std::lround(kSearchReach / kSearchStep));
+    for (int ring = 0; ring <= rings; ++ring) {
+        const float r = kSearchStep * static_cast<float>(ring);
+        for (int k = 0; k < (ring == 0 ? 1 : kSearchDirections); ++k) {
+            const float a = kTwoPi * static_cast<float>(k) / kSearchDirections;
+            const float o[3] = {r * (std::cos(a) * across[0][0] + std::sin(a) * across[1][0]),
+                                r * (std::cos(a) * across[0][1] + std::sin(a) * across[1][1]),
+                                r * (std::cos(a) * across[0][2] + std::sin(a) * across[1][2])};
+            // The moved picks: where the middle of the section, moved by o, meets each crown.
+            CObjPtCloud centre;
+            centre.AddPoint(MakePoint(t[0] + o[0], t[1] + o[1], t[2] + o[2]));
+            CObjPtCloud on1, on0;
+            if (ProjectSectionOntoCrown(centre, m, crown1, on1) != 0 || ProjectSectionOntoCrown(centre, back, crown0, on0) != 0)
+                continue;
+            m_Picked = picked;
+            for (const int i : {0, 1}) {
+                const CQNLPt& q = (i == 0 ? on0 : on1).m_Points[0];
+                CQNLPt& p = m_Picked.m_Points[static_cast<size_t>(i)];
+                // Back onto the surface from 5 micrometres inside it.
+                p.x = q.x + kInside * q.nx, p.y = q.y + kInside * q.ny, p.z = q.z + kInside * q.nz;
+            }
+            mesh->Clear();
             if (Build(mesh) == 0) {
-                m_bLowered = true;
+                m_fShift = r;
                 return 0;
             }
-            // Once a smaller section meets the crowns overlapping, that is the reason the
-            // technician hears if no size fits.
-            if (m_nFailure == kCrownsOverlap)
-                failure = kCrownsOverlap, failedPick = -1;
         }
     }
-    m_fRadiusX = rx, m_fRadiusY = ry;
+    mesh->Clear();
+    m_bCrownAxis = false;
+    m_Picked = picked;
     m_nFailure = failure, m_nFailedPick = failedPick;
+    m_FailedSection = failedSection, m_Missed = missed;
     return -1;
 }
 
+bool CCastConnector::LargestFit(float minRadius, float& rx, float& ry, float& shift)
+{
+    const CCastConnector saved = *this;
+    CObjTriMesh scratch;
+    bool found = false;
+    for (float k = std::sqrt(kShrink);; k *= std::sqrt(kShrink)) {
+        m_fRadiusX = k * saved.m_fRadiusX, m_fRadiusY = k * saved.m_fRadiusY;
+        if (std::min(m_fRadiusX, m_fRadiusY) < minRadius)
+            break;
+        m_Picked = saved.m_Picked;
+        scratch.Clear();
+        if (BuildNearPicks(&scratch) == 0) {
+            rx = m_fRadiusX, ry = m_fRadiusY, shift = m_fShift;
+            found = true;
+            break;
+        }
+    }
+    *this = saved;
+    return found;
+}
+
 int CCastConnector::ProjectSectionOntoCrown(const CObjPtCloud& section, const float* d, CObjTriMesh& crown,
-                                            CObjPtCloud& border)
+                                            CObjPtCloud& border, CObjPtCloud* missed)
 {
     border.Clear();
     const CQNLMeshGrid* grid = crown.GetMeshGrid();
-    if (!grid || section.GetNumPoints() < 2)
+    if (!grid || section.GetNumPoints() < 1)
         return -1;
     float b[6];
     crown.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
     const float L = std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) + (b[5] - b[4]) * (b[5] - b[4]));
-    for (const CQNLPt& s : section.m_Points) {
+    std::vector<size_t> passing;
+    float nearest = 1e30f;
+    for (size_t i = 0; i < section.m_Points.size(); ++i) {
+        const CQNLPt& s = section.m_Points[i];
         const float from[3] = {s.x - L * d[0], s.y - L * d[1], s.z - L * d[2]};
         int triangle = -1;
         float hit[3];
         grid->FirstHitOnRay(from, d, triangle, hit);
         if (triangle < 0) {
-            return -1;
+            // Without a record of the misses the first one decides.
+            if (!missed)
+                return -1;
+            passing.push_back(i);
+            border.AddPoint(s);
+            continue;
         }
         const CQNLMeshTri& tri = crown.m_Triangles[static_cast<size_t>(triangle)];
         CQNLPt p = MakePoint(hit[0] - kInside * tri.nx, hit[1] - kInside * tri.ny, hit[2] - kInside * tri.nz);
         p.nx = tri.nx, p.ny = tri.ny, p.nz = tri.nz;
+        nearest = std::min(nearest, Dot(p, d) - Dot(s, d));
         border.AddPoint(p);
     }
+    if (!passing.empty()) {
+        // Each passing point drawn level with the crown's nearest hit of the section.
+        const float depth = nearest < 1e29f ? nearest : 0.0f;
+        for (const size_t i : passing) {
+            const CQNLPt& s = section.m_Points[i];
+            missed->AddPoint(MakePoint(s.x + depth * d[0], s.y + depth * d[1], s.z + depth * d[2]));
+        }
+        border.Clear();
+        return -1;
+    }
     const int n = border.GetNumPoints();
+    int code = 0;
     for (int j = 0; j < n; ++j) {
         const size_t k = static_cast<size_t>(j), next = static_cast<size_t>((j + 1) % n);
-        if (Distance(border.m_Points[k], border.m_Points[next]) >
-            kMaxGrowth * Distance(section.m_Points[k], section.m_Points[next]))
-            return -2;
+        if (n > 1 && Distance(border.m_Points[k], border.m_Points[next]) >
+                         kMaxGrowth * Distance(section.m_Points[k], section.m_Points[next])) {
+            code = -2;
+            if (!missed)
+                break;
+            missed->AddPoint(border.m_Points[k]);
+            missed->AddPoint(border.m_Points[next]);
+        }
     }
+    if (code != 0)
+        return code;
     MarkEvenlySpacedPoints(&border, kControlMarks);
     SetBorderSideVectors(border);
     border.CalcBoundingBox();

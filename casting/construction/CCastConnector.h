@@ -34,6 +34,8 @@ public:
     static constexpr float kMaxEndHandle = 0.3f;
     // How far behind the deepest point of an end ring its extension into the crown ends.
     static constexpr float kEndDepth = 0.1f;
+    // The stretch along the axis of a profile where the crowns overlap (see Build).
+    static constexpr float kMinProfile = 0.2f;
 
     // Every crown gets its average edge length, its search grid of that cell size, its pick
     // flag and its list index as scan id (one crown per iteration, in parallel).
@@ -45,22 +47,37 @@ public:
     // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
     // may be partly rewritten; m_nFailure and m_nFailedPick say why).
     int Build(CObjTriMesh* mesh);
-    // Build; where the section does not fit on the crowns (it reaches past a crown's edge or
-    // falls behind its facing side, as when the picks lie in the low band between two crowns
-    // below their contact, or meets the crowns overlapping), the section is made smaller by
-    // `step` at a time until a build succeeds: first its height alone, then both radii
-    // together, as long as each radius stays at least minRadius and the larger below maxRatio
-    // times the smaller. 0 with the radii taken (m_bLowered says whether they were made
-    // smaller); -1 with the radii and the first failure back (the overlap, once a smaller
-    // section met it).
-    int BuildFitted(CObjTriMesh* mesh, float step, float minRadius, float maxRatio);
-    bool m_bLowered = false;
+    // Build; where the section does not fit at the picks, the nearest place where it fits at
+    // its size along the crowns' line (m_bCrownAxis): that line through the picks' middle,
+    // then moved across itself by up to kSearchReach (rings of kSearchStep, kSearchDirections
+    // directions each), the picks moved onto the crowns where the section's middle meets them
+    // (m_fShift says how far across). -1 with the picks, the failure and the failed section
+    // of the first attempt back.
+    int BuildNearPicks(CObjTriMesh* mesh);
+    // The largest section of the radii's aspect that fits near the picks (BuildNearPicks),
+    // smaller than the current one by kShrink of its area at a time while each radius stays at
+    // least minRadius: true with its radii and how far from the picks it fits. Nothing of the
+    // connector changes.
+    bool LargestFit(float minRadius, float& rx, float& ry, float& shift);
+    static constexpr float kSearchReach = 4.0f;
+    static constexpr float kSearchStep = 0.25f;
+    static constexpr int kSearchDirections = 16;
+    static constexpr float kShrink = 0.9f;
+    float m_fShift = 0;
+    // The connector's axis: false, the line between the picks; true, the line between the
+    // middles of the two crowns' boxes. Picks seen from the lingual or the buccal side lie on
+    // the crowns' corners next to each other, and the line between them runs across the arch
+    // far more than along it; BuildNearPicks then takes the crowns' line (and keeps it for the
+    // connector it built).
+    bool m_bCrownAxis = false;
     // The section projected along the unit direction onto the crown into the border (emptied
     // first): 5 micrometres inside the first surface each ray meets, the hit triangle's normal
     // as normal; then the control marks and side vectors. -1 when a ray misses, -2 when a border
-    // segment is more than 8 times its section segment.
+    // segment is more than 8 times its section segment. With missed, the section points whose
+    // rays pass the crown (at the depth of the crown's nearest hit) and those that start or end
+    // a segment that grew too long (where they meet the crown) are appended to it.
     static int ProjectSectionOntoCrown(const CObjPtCloud& section, const float* direction, CObjTriMesh& crown,
-                                       CObjPtCloud& border);
+                                       CObjPtCloud& border, CObjPtCloud* missed = nullptr);
     // Replaces the normals of the closed border by its side vectors (tangent x normal),
     // smoothed by a closed mean filter of 11 points, 3 passes.
     static void SetBorderSideVectors(CObjPtCloud& border);
@@ -94,6 +111,11 @@ public:
     enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace, kCrownsOverlap };
     int m_nFailure = kBuilt;
     int m_nFailedPick = -1;
+    // Where the last Build failed on a crown: the enlarged section as it stood between the
+    // picks, and the points of the crown's place it misses (see ProjectSectionOntoCrown);
+    // empty after a build and for the other failures.
+    CObjPtCloud m_FailedSection;
+    CObjPtCloud m_Missed;
 
     // The crowns (borrowed; grids prepared) and the two picked points.
     std::vector<CObjTriMesh*> m_Crowns;

@@ -6,6 +6,7 @@
 #include "app/view/CQNLView.h"
 #include "casting/archive/CCastIO.h"
 #include "casting/orders/QnlOrderTexts.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
@@ -52,18 +53,25 @@ void CCastNewOrderDlg::ImportScanAs(int titleId, const char* name, int fillHoles
         return;
     if (!m_pDoc)
         return;
-    if (CQNLObject* old = m_pDoc->m_Objects.FindByName(name))
-        m_pDoc->m_Objects.DeleteById(old->GetId());
     if (workModel)
         EnableDlgItem(IDOK, false);
     auto* mesh = new CObjTriMesh();
     if (io.ImportScan(path, mesh, fillHoles) < 0) {
         delete mesh;
-        m_pDoc->UpdateAllViews(0);
-        // Said, so that the user does not take the empty dialog for a scan still loading.
-        AfxMessageBox(QnlLoadString(223), MB_OK);
+        // The scan imported before stays, and with it the view and OK; the message names the
+        // file and why it could not be read, as the log does.
+        if (workModel)
+            EnableDlgItem(IDOK, m_pDoc->m_Objects.FindByName(name) != nullptr);
+        std::string told = QnlLoadString(223) + "\n" + path;
+        if (!io.m_ImportFailure.empty())
+            told += "\nCause: " + io.m_ImportFailure;
+        CQNLMonitor::GetInstance()->Log(told + "\n");
+        AfxMessageBox(told, MB_OK);
         return;
     }
+    // Only a scan that was read replaces the one of its name.
+    if (CQNLObject* old = m_pDoc->m_Objects.FindByName(name))
+        m_pDoc->m_Objects.DeleteById(old->GetId());
     m_pDoc->AddObject(nullptr, mesh, 0);
     mesh->SetName(name);
     mesh->SetGroupName("Imported");

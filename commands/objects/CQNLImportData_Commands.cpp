@@ -63,15 +63,22 @@ void CQNLImportData::AddToRecentFiles(const std::string& path)
         m_pApp->AddToRecentFileList(path);
 }
 
-void CQNLImportData::LogNoReader(const std::string& path) const
+void CQNLImportData::LogNoReader(const std::string& path)
 {
+    m_LastError = "no reader takes files of this kind";
     if (m_pMonitor)
-        m_pMonitor->LogFormat("Import: %s: no reader takes files of this kind\n", path.c_str());
+        m_pMonitor->LogFormat("Import: %s: %s\n", path.c_str(), m_LastError.c_str());
 }
 
-void CQNLImportData::ReportLoadFailure(const std::string& path)
+std::string CQNLImportData::LoadFailureText(const std::string& path, const std::string& cause)
 {
-    AfxMessageBox(StrFormat(QnlLoadString(258).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
+    const std::string text = StrFormat(QnlLoadString(258).c_str(), path.c_str());
+    return cause.empty() ? text : text + "\nCause: " + cause;
+}
+
+void CQNLImportData::ReportLoadFailure(const std::string& path) const
+{
+    AfxMessageBox(LoadFailureText(path, m_LastError), MB_OK | MB_ICONERROR);
 }
 
 bool CQNLImportData::ConfirmEmptyDocument()
@@ -160,6 +167,7 @@ void CQNLImportData::ImportObjects()
         if (IsSlicePicture(LowerExtension(path)))
             pictures.push_back(path);
     if (!pictures.empty()) {
+        m_LastError.clear();
         if (ImportCTStack(pictures, NameOf(pictures.front())))
             AddToRecentFiles(pictures.front());
         else
@@ -170,6 +178,7 @@ void CQNLImportData::ImportObjects()
         if (IsSlicePicture(ext))
             continue;
         bool loaded = false;
+        m_LastError.clear();
         // Every format the filter names has its reader here.
         if (ext == "stl")
             loaded = ImportSTLFile(path, NameOf(path)) != nullptr;
@@ -192,6 +201,7 @@ void CQNLImportData::ImportObjects()
 
 bool CQNLImportData::OpenFile(std::string path)
 {
+    m_LastError.clear();
     const int before = m_pDoc ? m_pDoc->m_Objects.GetCount() : 0;
     const std::string ext = LowerExtension(path);
     const std::string name = NameOf(path);

@@ -3,7 +3,6 @@
 #include "core/model/CQNLDataStructure.h"
 #include "core/services/CQNLDocInterface.h"
 #include "core/model/CQNLObject.h"
-#include "platform/CQNLStringTable.h"
 
 CQNLUndo::~CQNLUndo()
 {
@@ -23,6 +22,7 @@ void CQNLUndo::Begin(std::string name)
     m_Visibility.clear();
     DeleteKeptObjects();
     m_Name = std::move(name);
+    m_bUndone = false;
     ++m_nStepSerial;
 }
 
@@ -89,5 +89,5 @@ void CQNLUndo::Undo()
                 visible = current;
             }
     }
-    m_Name = QnlLoadString(266);
+    m_bUndone = !m_bUndone;
 }

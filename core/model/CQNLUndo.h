@@ -1,7 +1,8 @@
 #pragma once
 // One-step undo of the document: the ids of the objects the current step added, the objects it
 // removed (owned here) and the visibility of objects it hid or showed. Undo swaps each of them,
-// so a second Undo redoes.
+// so a second Undo redoes; the step keeps its name, and whether it stands undone tells the menu
+// to offer it as "Redo <name>".
 
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@ public:
     void Clear();
     // 1 and the step name when the step holds anything; -1 and an empty text otherwise.
     int GetMenuName(std::string& name) const;
+    // Whether the step stands undone (an odd number of Undo since it began): the next Undo
+    // brings the step back.
+    bool IsUndone() const { return m_bUndone; }
     // Puts the kept objects back into the document and takes the created ones out.
     void Undo();
 
@@ -47,6 +51,7 @@ private:
     std::vector<CQNLObject*> m_KeptObjects;
     std::vector<std::pair<int, int>> m_Visibility; // object id, visibility to restore
     std::string m_Name;
+    bool m_bUndone = false;
     CQNLDocInterface* m_pDoc = nullptr;
     unsigned m_nStepSerial = 0;
 };

@@ -98,7 +98,8 @@ public:
     int ReadWorkspace(std::string path, int addMode);
     // The same for an older workspace file ("*.qws"), always with its camera.
     int ReadLegacyWorkspace(std::string path);
-    // Why the last workspace read failed.
+    // Why the last read failed (a workspace, or a mesh by ReadSTL, ReadSTLAscii, ReadPLY, ReadOBJ
+    // or ReadBinaryMesh): the reader's reason as the log has it, "" after a read that worked.
     const std::string& GetLastError() const { return m_LastError; }
 
     // ---- Commands (CQNLImportData_Commands.cpp) -----------------------------------------------
@@ -119,6 +120,11 @@ public:
     // the document after asking (No answers true and loads nothing). True when something was
     // loaded; then the path enters the recent-file list and its folder becomes the data folder.
     bool OpenFile(std::string path);
+    // "Unable to load %s!" with the path, and on the next line the cause: the reader's reason
+    // as the log has it, when there is one.
+    static std::string LoadFailureText(const std::string& path, const std::string& cause);
+    // Shows LoadFailureText with the last error.
+    void ReportLoadFailure(const std::string& path) const;
 
 private:
     // Reads the workspace and, on success, empties the document first when replace is set,
@@ -139,10 +145,8 @@ private:
     std::string DataFolder() const;
     void SetDataFolder(const std::string& folder);
     void AddToRecentFiles(const std::string& path);
-    // "Unable to load %s!" with the path.
-    static void ReportLoadFailure(const std::string& path);
-    // The log line of a file whose extension no reader takes.
-    void LogNoReader(const std::string& path) const;
+    // The log line of a file whose extension no reader takes (also the last error).
+    void LogNoReader(const std::string& path);
 
     // Creates a mesh, reads it with the reader and adds it (unless the do-not-add flag applies)
     // as name in group "Imported"; null, the mesh deleted, when the read fails.

@@ -40,9 +40,12 @@ bool CornerNumber(std::string_view word, long long& number)
 
 int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
 {
+    m_LastError.clear();
     CFile file;
-    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "OBJ", false))
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "OBJ", false)) {
+        m_LastError = QnlImport::kCannotOpen;
         return -1;
+    }
     QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     CQNLTextLineReader lines(file);
@@ -118,8 +121,10 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
         error = "the file has no faces";
     if (error.empty() && !QnlImport::AllFinite(points))
         error = QnlImport::kNotNumbers;
-    if (!error.empty())
+    if (!error.empty()) {
+        m_LastError = error;
         return QnlImport::Failed(m_pMonitor, "OBJ", path, error);
+    }
     file.Close();
     QnlImport::FinishMesh(mesh, points, triangles, coloured, true, false);
     return 0;
@@ -127,9 +132,12 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
 
 int CQNLImportData::ReadBinaryMesh(std::string path, CObjTriMesh* mesh)
 {
+    m_LastError.clear();
     CFile file;
-    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "Binary mesh", true))
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "Binary mesh", true)) {
+        m_LastError = QnlImport::kCannotOpen;
         return -1;
+    }
     QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     int32_t counts[2] = {-1, -1};
@@ -152,8 +160,10 @@ int CQNLImportData::ReadBinaryMesh(std::string path, CObjTriMesh* mesh)
             error = "a triangle refers to a point that does not exist";
     if (error.empty() && !QnlImport::AllFinite(xyz))
         error = QnlImport::kNotNumbers;
-    if (!error.empty())
+    if (!error.empty()) {
+        m_LastError = error;
         return QnlImport::Failed(m_pMonitor, "Binary mesh", path, error);
+    }
     file.Close();
     std::vector<CQNLPt> points(static_cast<size_t>(counts[0]));
     for (size_t i = 0; i < points.size(); ++i)

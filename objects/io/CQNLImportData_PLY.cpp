@@ -523,9 +523,12 @@ const PlyElement* CheckElements(const PlyHeader& header, std::string& error)
 
 int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
 {
+    m_LastError.clear();
     CFile file;
-    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "PLY", true))
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "PLY", true)) {
+        m_LastError = QnlImport::kCannotOpen;
         return -1;
+    }
     QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     PlyHeader header;
@@ -555,8 +558,10 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
         data.error = QnlImport::kNotNumbers;
         ok = false;
     }
-    if (!ok)
+    if (!ok) {
+        m_LastError = data.error;
         return QnlImport::Failed(m_pMonitor, "PLY", path, data.error);
+    }
     file.Close();
 
     // Colours: the vertex's own, else that of the first face using it, else the default.

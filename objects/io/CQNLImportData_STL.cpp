@@ -10,6 +10,7 @@
 #include "core/services/CQNLProgress.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 #include "objects/io/CQNLImportData.h"
 #include "objects/io/ImportSupport.h"
 #include "objects/io/CQNLVertexWelder.h"
@@ -37,6 +38,7 @@ bool CQNLImportData::OpenForReading(CFile& file, const std::string& path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || !file.Open(path, CFile::modeRead | CFile::typeBinary)) {
         m_pMonitor->LogFormat("STL import: cannot open %s\n", path.c_str());
+        m_LastError = QnlImport::kCannotOpen;
         return false;
     }
     return true;
@@ -44,12 +46,14 @@ bool CQNLImportData::OpenForReading(CFile& file, const std::string& path)
 
 int CQNLImportData::ReadSTL(std::string path, CObjTriMesh* mesh)
 {
+    m_LastError.clear();
     CFile file;
     if (!OpenForReading(file, path))
         return -1;
     const uint64_t length = file.GetLength();
     if (length == 0) {
         m_pMonitor->LogFormat("STL import: %s is empty\n", path.c_str());
+        m_LastError = "the file is empty";
         return -1;
     }
     char start[5] = {};
@@ -65,6 +69,8 @@ int CQNLImportData::ReadSTL(std::string path, CObjTriMesh* mesh)
         m_pMonitor->LogFormat("STL import: %s is truncated (%u triangles need %llu bytes, the file has %llu)\n",
                               path.c_str(), count, static_cast<unsigned long long>(binaryLength),
                               static_cast<unsigned long long>(length));
+        m_LastError = StrFormat("the file is truncated (%u triangles need %llu bytes, the file has %llu)", count,
+                                static_cast<unsigned long long>(binaryLength), static_cast<unsigned long long>(length));
         return -1;
     }
     file.Close();
@@ -78,6 +84,7 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
     const int timer = m_pMonitor->StartTimer();
     if (static_cast<uint64_t>(count) * 3 > INT32_MAX) {
         m_pMonitor->LogFormat("STL import: %u triangles are more than a mesh can hold\n", count);
+        m_LastError = StrFormat("%u triangles are more than a mesh can hold", count);
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }
@@ -103,16 +110,19 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
     if (cancelled) {
         // ESC: nothing of the file reaches the mesh.
         m_pMonitor->LogFormat("STL import: reading %s cancelled\n", file.GetFilePath().c_str());
+        m_LastError = "the reading was cancelled";
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }
     if (!ok) {
         m_pMonitor->LogFormat("STL import: %s could not be read to its end\n", file.GetFilePath().c_str());
+        m_LastError = "the file could not be read to its end";
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }
     if (!QnlImport::AllFinite(coords)) {
         m_pMonitor->LogFormat("STL import: %s has %s\n", file.GetFilePath().c_str(), QnlImport::kNotNumbers);
+        m_LastError = std::string("the file has ") + QnlImport::kNotNumbers;
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }
@@ -160,8 +170,10 @@ CObjTriMesh* CQNLImportData::ImportMesh(std::string path, std::string name, bool
     const int result = asciiOnly ? ReadSTLAscii(path, mesh) : ReadSTL(path, mesh);
     // An empty mesh is nothing to import: it is reported as a failure like an unreadable file.
     if (result != 0 || mesh->GetNumTriangles() == 0) {
-        if (result == 0)
+        if (result == 0) {
             m_pMonitor->LogFormat("STL import: %s holds no triangles\n", path.c_str());
+            m_LastError = "the file holds no triangles";
+        }
         delete mesh;
         return nullptr;
     }

@@ -120,6 +120,7 @@ bool ParseBlock(const char* s, const char* e, std::vector<float>& out)
 
 int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
 {
+    m_LastError.clear();
     CFile file;
     if (!OpenForReading(file, path))
         return -1;
@@ -197,6 +198,7 @@ int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
         failure = QnlImport::kNotNumbers;
     if (failure) {
         m_pMonitor->LogFormat("STL import: %s is not a readable STL file (%s)\n", path.c_str(), failure);
+        m_LastError = std::string("it is not a readable STL file (") + failure + ")";
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }

@@ -28,6 +28,7 @@ public:
 // <path>" and returns false.
 bool OpenForReading(CQNLMonitor* monitor, CFile& file, const std::string& path, const char* format, bool binary);
 // The reason given for a file with NaN or infinite coordinates, which every reader refuses.
+inline constexpr const char* kCannotOpen = "the file cannot be opened";
 inline constexpr const char* kNotNumbers = "coordinates that are not numbers (NaN or infinite)";
 // Whether every coordinate (or every point's position) is a finite number.
 bool AllFinite(const std::vector<float>& coords);

@@ -129,7 +129,7 @@ TEST_F(FileCommands, OpenWorkspace)
     HeadlessUI().m_FileDialogAnswers.push_back({broken});
     Doc().OnOpenWorkspace();
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 2u);
-    EXPECT_EQ(HeadlessUI().m_Messages[1], "Unable to load " + broken + "!");
+    EXPECT_EQ(HeadlessUI().m_Messages[1], "Unable to load " + broken + "!\nCause: the file is too short for a workspace");
     EXPECT_EQ(Names(), (std::vector<std::string>{"S3", "S8"}));
     EXPECT_EQ(App().m_RecentFiles.GetSize(), 1);
 
@@ -218,7 +218,9 @@ TEST_F(FileCommands, ImportOrderAndFailures)
         EXPECT_GE(mesh->GetNumTriangles(), 1) << o->GetName();
     }
     EXPECT_EQ(HeadlessUI().m_Messages,
-              (std::vector<std::string>{"Unable to load " + bad + "!", "Unable to load " + other + "!"}));
+              (std::vector<std::string>{
+                  "Unable to load " + bad + "!\nCause: it is not a readable STL file (a vertex line without three numbers)",
+                  "Unable to load " + other + "!\nCause: no reader takes files of this kind"}));
     EXPECT_EQ(App().m_RecentFiles.Paths(), (std::vector<std::string>{ply, obj, b, a, A}));
 }
 

@@ -1,5 +1,5 @@
-// A file that cannot be loaded: the user sees "Unable to load %s!" and the log holds the
-// reader's reason (empty, truncated, not of its format, no triangles, a kind no reader takes);
+// A file that cannot be loaded: the user sees "Unable to load %s!" with the reader's reason on
+// the next line, and the log holds the reader's reason (empty, truncated, not of its format, no triangles, a kind no reader takes);
 // the document is unchanged.
 #include "tests/app/AppFixture.h"
 
@@ -36,18 +36,20 @@ TEST_F(LoadFailures, EachFailureIsReportedWithItsReasonInTheLog)
         const char* name;
         std::string bytes;
         const char* reason; // a piece of the log line
+        const char* cause;  // the reason the message gives after the path
     };
     const Case cases[] = {
-        {"empty.stl", "", "empty.stl"},
-        {"truncated.stl", BinaryStlHeader(1000) + std::string(50 * 10, '\0'), "truncated.stl"},
-        {"notply.ply", "solid nothing\nendsolid\n", "PLY import"},
-        {"none.stl", BinaryStlHeader(0), "holds no triangles"},
+        {"empty.stl", "", "empty.stl", "the file is empty"},
+        {"truncated.stl", BinaryStlHeader(1000) + std::string(50 * 10, '\0'), "truncated.stl",
+         "the file is truncated (1000 triangles need 50084 bytes, the file has 584)"},
+        {"notply.ply", "solid nothing\nendsolid\n", "PLY import", "the file does not start with \"ply\""},
+        {"none.stl", BinaryStlHeader(0), "holds no triangles", "the file holds no triangles"},
         // Point files are read only by the commands that take them (normals, grid scans).
-        {"points.xyz", "1 2 3\n", "no reader takes files of this kind"},
-        {"points.asc", "", "no reader takes files of this kind"},
-        {"points.pts", "x y z\n", "no reader takes files of this kind"},
-        {"points.txt", "1 2 3\n", "no reader takes files of this kind"},
-        {"cloud.pcr", std::string(260, ' '), "no reader takes files of this kind"},
+        {"points.xyz", "1 2 3\n", "no reader takes files of this kind", "no reader takes files of this kind"},
+        {"points.asc", "", "no reader takes files of this kind", "no reader takes files of this kind"},
+        {"points.pts", "x y z\n", "no reader takes files of this kind", "no reader takes files of this kind"},
+        {"points.txt", "1 2 3\n", "no reader takes files of this kind", "no reader takes files of this kind"},
+        {"cloud.pcr", std::string(260, ' '), "no reader takes files of this kind", "no reader takes files of this kind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,9 +62,10 @@ TEST_F(LoadFailures, EachFailureIsReportedWithItsReasonInTheLog)
         // through Import, which reports each failure.
         if (std::string(c.name).ends_with(".ply")) {
             EXPECT_FALSE(importer.OpenFile(path));
+            EXPECT_EQ(importer.GetLastError(), c.cause);
         } else {
             importer.ImportObjects();
-            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Unable to load " + path + "!"});
+            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Unable to load " + path + "!\nCause: " + c.cause});
         }
         EXPECT_TRUE(log.Has(c.reason)) << log.Text();
         EXPECT_NE(log.Text().find(path), std::string::npos) << "the line names the file: " << log.Text();

@@ -260,7 +260,7 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     ASSERT_TRUE(Start({stl.string(), missing}));
     CQNLApp& app = *m_pProgram->GetApp();
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to load " + missing + "!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to load " + missing + "!\nCause: the file cannot be opened");
     ASSERT_NE(m_pProgram->GetDocument()->m_Objects.GetFirst(), nullptr) << "the file's mesh is in the document";
     EXPECT_EQ(m_pProgram->GetDocument()->m_Objects.GetFirst()->GetName(), "tri");
     ASSERT_EQ(app.m_RecentFiles.GetSize(), 1) << "a file that did not load is not listed";

@@ -17,6 +17,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ProfileSection.h"
+#include "tests/support/RangeImage.h"
 
 namespace {
 
@@ -29,7 +30,18 @@ TEST_F(AutomatedConstruction, PaintedUpperJawGivesTheFrameworkInOrderAndOneUndoR
     PaintUpperFramework(*m_pModel);
     CMonitorLogCapture log;
     ASSERT_TRUE(Doc().OnCommand(33712));
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    // One message: what was built, and every marking kind with its colour's vertices, the curves
+    // traced and the elements built from them.
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_TRUE(std::regex_match(HeadlessUI().m_Messages[0],
+                                 std::regex("Automated Construction built 6 elements\\.\n"
+                                            "Markings found \\(model vertices of each marking colour within its tolerance\\):\n"
+                                            "retention area colour: [1-9][0-9,]* vertices, 2 curves traced, 2 elements built from them\n"
+                                            "base colour: [1-9][0-9,]* vertices, 1 curve traced, 1 element built from them\n"
+                                            "clasp colour: [1-9][0-9,]* vertices, 3 curves traced, 3 elements built from them\n"
+                                            "occlusal rest colour: 0 vertices\n"
+                                            "finish line colour: 0 vertices")))
+        << HeadlessUI().m_Messages[0];
     EXPECT_TRUE(std::regex_search(log.Text(), std::regex("Detecting curves: [0-9]+\\.[0-9]{3} sec\\.\n")));
     for (const char* line : {"vRACurves: 2\n", "vBaseCurves: 1\n", "vUKBaseCurves: 0\n", "vClaspCurves: 3\n",
                              "vORCurves: 0\n", "vFLCurves: 0\n", "vUKRetCurves: 0\n"})
@@ -113,7 +125,9 @@ TEST_F(AutomatedConstruction, NoMarkingFailsWithSevenCountsOfNothing)
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
     EXPECT_EQ(HeadlessUI().m_Messages[0],
               "Automated Construction failed!\nNo marking of the configured colours was found on the model (the "
-              "colours are set with Construction > Marking Colors).");
+              "colours are set with Construction > Marking Colors).\nMarkings found (model vertices of each marking "
+              "colour within its tolerance):\nretention area colour: 0 vertices\nbase colour: 0 vertices\nclasp colour: "
+              "0 vertices\nocclusal rest colour: 0 vertices\nfinish line colour: 0 vertices");
     EXPECT_TRUE(log.Has(HeadlessUI().m_Messages[0])) << log.Text();
     for (const char* line : {"vRACurves: 0\n", "vBaseCurves: 0\n", "vUKBaseCurves: 0\n", "vClaspCurves: 0\n",
                              "vORCurves: 0\n", "vFLCurves: 0\n", "vUKRetCurves: 0\n"})
@@ -160,12 +174,15 @@ TEST_F(AutomatedConstruction, AnElementThatCannotBeBuiltIsNamedWithItsCauseAndTh
                                       "\" " + CBrokenLibraryFolder::Fault(c.archive);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
         const std::string& message = HeadlessUI().m_Messages[0];
-        const std::string headline = c.wholeFramework ? "Automated Construction built the other elements, but not "
-                                                        "these (build them with their own commands):\n"
+        const std::string headline = c.wholeFramework ? "Automated Construction built 5 elements.\nAutomated Construction "
+                                                        "built the other elements, but not these (build them with their "
+                                                        "own commands):\n"
                                                       : "Automated Construction failed!\nNo element could be built:\n";
         EXPECT_EQ(message.rfind(headline + upperBase, 0), 0u) << message;
         EXPECT_NE(message.find("the library part \"PlatteGrobTex.ois\" cannot be read."), std::string::npos) << message;
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), c.wholeFramework ? 1 : 2) << "one element named";
+        const std::string named = message.substr(0, message.find("\nMarkings found"));
+        EXPECT_EQ(std::count(named.begin(), named.end(), '\n'), 2) << "one element named";
+        EXPECT_NE(message.find("\nbase colour: "), std::string::npos) << "then the markings found: " << message;
         EXPECT_TRUE(log.Has(message)) << log.Text();
         std::vector<std::string> names;
         for (CObjTriMesh* o : Built())
@@ -217,7 +234,9 @@ TEST_F(AutomatedConstruction, AGingivaModelWithoutColoursDoesNotHideTheMarkings)
     Doc().AddObject(nullptr, gingiva, 0);
     gingiva->SetName("GingivaModel");
     ASSERT_TRUE(Doc().OnCommand(33712));
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("\nclasp colour: "), std::string::npos) << HeadlessUI().m_Messages[0];
+    EXPECT_EQ(HeadlessUI().m_Messages[0].rfind("Automated Construction built 1 element.\n", 0), 0u) << HeadlessUI().m_Messages[0];
     int clasps = 0;
     for (CObjTriMesh* o : Built())
         clasps += o->GetName() == "Clasp";
@@ -265,3 +284,50 @@ TEST_F(AutomatedConstruction, ClaspMarkingsOnARetentionAreaMakeALowerJaw)
 }
 
 } // namespace
+
+// Every shared scan that carries colours carries them as tooth labels: over much of its surface,
+// far from its main colour. The report of what was found warns that these colours may be taken
+// for markings and says where their colours and tolerances are set; a grey stone model painted
+// with markings gets no such warning.
+TEST(AutomatedConstructionReport, TheModelsOwnColoursAreToldOnEveryLabelledScan)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const std::string warning = "The model carries colours of its own over ";
+    const std::string where = "Construction > Marking Colors sets the marking colours and their tolerances.";
+    int coloured = 0;
+    for (const char* file : {"upper_ios_100k.ply", "upper_gap_16k.ply", "lower_full_16k.ply", "upper_16k_b.ply",
+                             "arch_12k.obj", "upper_ios_100k.stl", "lower_full_16k.stl", "upper_gap_16k_ascii.stl"}) {
+        SCOPED_TRACE(file);
+        CObjTriMesh scan;
+        ASSERT_TRUE(ReadDentalScan(file, scan));
+        if (!scan.m_bVertexColors)
+            continue;
+        ++coloured;
+        CCastAutoLineDetection detection;
+        detection.CountMarkingVertices(scan);
+        EXPECT_GE(detection.m_fOwnColourShare, CCastAutoLineDetection::kOwnColourWarning);
+        const std::string report = detection.FoundMarkingsReport();
+        EXPECT_NE(report.find(warning), std::string::npos) << report;
+        EXPECT_NE(report.find(where), std::string::npos) << report;
+        // The label colours the clasp colour's tolerance of 160 takes are counted.
+        EXPECT_GT(detection.m_Found[2].vertices, 0) << report;
+
+        // The same scan as grey stone with pencil markings of every kind's colour on a few of its
+        // vertices: no warning, and each kind counts its painted vertices.
+        const CCastAutoConstructSettings s;
+        const int colours[5] = {s.retentionArea.colour, s.base.colour, s.clasp.colour, s.occlusalRest.colour,
+                                s.finishLine.colour};
+        for (size_t i = 0; i < scan.m_Points.size(); ++i)
+            scan.m_Points[i].colour = i % 40 < 5 ? VertexColourOf(colours[i % 40]) : kStoneGrey;
+        detection.CountMarkingVertices(scan);
+        EXPECT_LT(detection.m_fOwnColourShare, CCastAutoLineDetection::kOwnColourWarning);
+        EXPECT_EQ(detection.FoundMarkingsReport().find(warning), std::string::npos) << detection.FoundMarkingsReport();
+        for (int k = 0; k < CCastAutoLineDetection::kMarkingKinds; ++k) {
+            int painted = 0;
+            for (size_t i = 0; i < scan.m_Points.size(); ++i)
+                painted += static_cast<int>(i % 40) == k;
+            EXPECT_EQ(detection.m_Found[k].vertices, painted) << k;
+        }
+    }
+    EXPECT_GE(coloured, 3) << "the labelled scans come with their colours";
+}

@@ -148,9 +148,11 @@ TEST_F(ConnectorDialog, AreaDefaultsAndTwoPicksOnOneCrownGiveNoConnector)
               "No connector: both points lie on the same crown. Pick one point on each of two crowns.");
     EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
     EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
-    EXPECT_NE(View().GetInteractionState(), 2) << "no third pick";
+    EXPECT_EQ(View().GetInteractionState(), 2) << "after a refusal the picking goes on";
+    // A pick on the other crown replaces one of the two and tries again.
     Pick(*dlg, 1);
-    EXPECT_EQ(dlg->m_Connector.m_Picked.GetNumPoints(), 2);
+    ASSERT_EQ(dlg->m_Connector.m_Picked.GetNumPoints(), 2);
+    EXPECT_NE(dlg->m_Connector.m_Picked.m_Points[0].state, dlg->m_Connector.m_Picked.m_Points[1].state);
     dlg->UserClick(IDCANCEL);
     EXPECT_TRUE(Group("CastConstIP").empty());
 }

@@ -1,9 +1,9 @@
 // Connector (Crowns) between the offset crowns of the wizard's road on two neighbouring teeth of
 // a real scan (found by its tooth labels: the first molar and the second premolar beside it):
-// picks on the facing sides give a connector joined to both crowns; picks where the section
-// cannot fit, on the crowns as they stand and on crowns 25 mm apart, give a message that names
-// the crown the section misses and where to pick; picks where the crowns overlap give no
-// connector running backwards but a message that says so.
+// picks on the facing sides give a connector of the typed area joined to both crowns; a typed
+// area the facing sides cannot hold is refused with the reason and the largest section that
+// fits, taken only when the technician says Yes; picks where the crowns overlap give a
+// connector across their contact that runs forward everywhere.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -62,36 +62,6 @@ protected:
             crown.OffsetZoneLine(&inner, &margin, 2.0f, &offsetLimit) != 0)
             return -1;
         return crown.OffsetCrown(&inner, &offsetLimit, 0.5f, 0.3f, minimum, &border, &raw, &outer);
-    }
-    // The highest point of crown `of` and its triangle (a pick on its cusp tip).
-    std::array<float, 3> TipOf(int of)
-    {
-        const CObjTriMesh& crown = *m_Crowns[static_cast<size_t>(of)];
-        int best = 0;
-        for (int t = 0; t < crown.GetNumTriangles(); ++t)
-            if (crown.m_Points[static_cast<size_t>(crown.m_Triangles[static_cast<size_t>(t)].v[0])].z >
-                crown.m_Points[static_cast<size_t>(crown.m_Triangles[static_cast<size_t>(best)].v[0])].z)
-                best = t;
-        m_Triangle[of] = best;
-        const CQNLPt& p = crown.m_Points[static_cast<size_t>(crown.m_Triangles[static_cast<size_t>(best)].v[0])];
-        return {p.x, p.y, p.z};
-    }
-    // Crown 1 moved along the line between the teeth's centres until the centres are the
-    // distance apart.
-    void MoveApart(float distance)
-    {
-        const std::array<float, 3>& a = m_Centres[0];
-        std::array<float, 3>& b = m_Centres[1];
-        float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        for (int k = 0; k < 3; ++k)
-            d[k] *= (distance - l) / l;
-        for (CQNLPt& p : m_Crowns[1]->m_Points)
-            p.x += d[0], p.y += d[1], p.z += d[2];
-        m_Crowns[1]->DropDerivedData();
-        m_Crowns[1]->CalcBoundingBox();
-        for (int k = 0; k < 3; ++k)
-            b[static_cast<size_t>(k)] += d[k];
     }
     void Pick(CCastConnectorDlg& dlg, int crown, std::array<float, 3> at)
     {
@@ -159,15 +129,19 @@ protected:
         EXPECT_TRUE(Doc().OnCommand(33692));
         return OpenDialog<CCastConnectorDlg>();
     }
-    // The tool opened and picked at the two points, one on each crown, the messages before
-    // emptied.
-    CCastConnectorDlg* OpenAndPick(const std::array<float, 3>* at)
+    // The tool opened, the area typed, and picked at the two points, one on each crown, the
+    // messages before emptied; a question is answered No.
+    CCastConnectorDlg* OpenAndPick(const std::array<float, 3>* at, const char* area)
     {
         CCastConnectorDlg* dlg = Open();
+        if (!dlg)
+            return nullptr;
+        dlg->UserSetText(IDC_CONNECTOR_AREA, area);
+        dlg->OnEditFocusLost(IDC_CONNECTOR_AREA);
         HeadlessUI().m_Messages.clear();
-        if (dlg)
-            for (int i = 0; i < 2; ++i)
-                Pick(*dlg, i, at[i]);
+        HeadlessUI().m_Answers.push_back(IDNO);
+        for (int i = 0; i < 2; ++i)
+            Pick(*dlg, i, at[i]);
         return dlg;
     }
     std::vector<CObjTriMesh*> m_Crowns;
@@ -177,62 +151,85 @@ protected:
 
 } // namespace
 
-// Picks on the two cusp tips (the section reaches over the crowns' tops), on the crowns as
-// they stand and on crowns 25 mm apart: no connector, and a message that says which crown the
-// section misses and where to pick; the hint says the same.
-TEST_F(ConnectorNeighbourCrowns, PicksWhereTheSectionCannotFitAreToldWhy)
+// A typed area far more than the facing sides hold (30 mm²), picked in the middle of the band
+// where the facing sides stand close: no connector below the typed area without the
+// technician's word. The message gives the reason and the largest section that fits near the
+// picks and asks; No keeps the refusal (OK disabled, no connector, the typed area, the section
+// and the points it misses kept for the view, the reason in the hint); the same picks answered
+// Yes take that section, and the status bar says it was made smaller as confirmed.
+TEST_F(ConnectorNeighbourCrowns, NoConnectorBelowTheTypedAreaWithoutTheTechniciansWord)
 {
     QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
-    for (const float apart : {0.0f, 25.0f}) {
-        SCOPED_TRACE(apart);
-        if (apart > 0)
-            MoveApart(apart);
+    std::array<float, 3> at[2];
+    ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
         CCastConnectorDlg* dlg = Open();
         ASSERT_NE(dlg, nullptr);
+        dlg->UserSetText(IDC_CONNECTOR_AREA, "30");
+        dlg->OnEditFocusLost(IDC_CONNECTOR_AREA);
+        const CCastConnector& c = dlg->m_Connector;
+        ASSERT_NEAR(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 30.0f, 0.01f);
         HeadlessUI().m_Messages.clear();
-        Pick(*dlg, 0, TipOf(0));
-        EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "the first pick alone says nothing";
-        Pick(*dlg, 1, TipOf(1));
-        EXPECT_FALSE(dlg->m_bValid);
-        EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
-        EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_CONNECTOR_ADJUST));
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+        HeadlessUI().m_Answers.push_back(answer);
+        for (int i = 0; i < 2; ++i)
+            Pick(*dlg, i, at[i]);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << "asked once";
         const std::string& why = HeadlessUI().m_Messages[0];
         EXPECT_EQ(why.rfind("No connector: ", 0), 0u) << why;
         EXPECT_TRUE(why.find("of the first crown picked") != std::string::npos ||
                     why.find("of the second crown picked") != std::string::npos)
             << why;
-        EXPECT_NE(why.find("1.84 mm wide, 2.66 mm high"), std::string::npos) << "the section's size: " << why;
-        EXPECT_NE(why.find("Pick on the sides of the two crowns that face each other"), std::string::npos) << why;
-        EXPECT_EQ(HeadlessUI().m_StatusText[1], why) << "the hint says it too";
+        EXPECT_NE(why.find("The largest section that fits near the picks has "), std::string::npos) << why;
+        EXPECT_NE(why.find("the typed area is 30.00 mm²"), std::string::npos) << why;
+        EXPECT_NE(why.find("Take the smaller section?"), std::string::npos) << why;
+        if (answer == IDNO) {
+            EXPECT_FALSE(dlg->m_bValid);
+            EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+            EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_CONNECTOR_ADJUST));
+            EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
+            EXPECT_NEAR(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 30.0f, 0.01f) << "the typed area stays";
+            EXPECT_EQ(c.m_FailedSection.GetNumPoints(), CCastConnector::kSectionPoints) << "the section to draw";
+            EXPECT_GT(c.m_Missed.GetNumPoints(), 0) << "the points it misses to draw";
+            EXPECT_EQ(why.rfind(HeadlessUI().m_StatusText[1], 0), 0u) << "the hint gives the reason";
+            EXPECT_EQ(View().GetInteractionState(), 2) << "a new pick may follow";
+        } else {
+            ASSERT_TRUE(dlg->m_bValid);
+            const float area = 3.1415927f * c.m_fRadiusX * c.m_fRadiusY;
+            EXPECT_LT(area, 30.0f);
+            EXPECT_NE(why.find(StrFormat("has %.2f mm²", area)), std::string::npos) << "the section offered: " << why;
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CONNECTOR_AREA), StrFormat("%.2f", area));
+            EXPECT_EQ(HeadlessUI().m_StatusText[0].rfind("The connector's section was made smaller, as confirmed: ", 0), 0u)
+                << HeadlessUI().m_StatusText[0];
+            EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
+        }
         dlg->UserClick(IDCANCEL);
     }
 }
 
-// Picks in the middle of the band where the facing sides of the two crowns stand close: the
-// default section (2.66 mm high at the crowns) is taller than the band, so it is made smaller
-// until it fits, the field shows the area taken and the status bar says so; OK gives a closed
-// connector that reaches into both crowns at the picks.
+// Picks in the middle of the band where the facing sides of the two crowns stand close, the
+// area typed as 0.5 mm²: the connector stands with that area (placed where it fits near the
+// picks, the status bar saying how far from them), and OK gives a closed connector that
+// reaches into both crowns there.
 TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBothCrowns)
 {
     QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(FacingPicks(at)) << "the crowns stand apart below their contact";
-    CCastConnectorDlg* dlg = OpenAndPick(at);
+    CCastConnectorDlg* dlg = OpenAndPick(at, "0.5");
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
     EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
     const CCastConnector& c = dlg->m_Connector;
-    EXPECT_LT(c.m_fRadiusY, 1.03f) << "the section was made smaller to fit";
-    EXPECT_GE(std::min(c.m_fRadiusX, c.m_fRadiusY), 0.2f);
-    const std::string area = StrFormat("%.2f", 3.1415927f * c.m_fRadiusX * c.m_fRadiusY);
-    EXPECT_EQ(dlg->GetDlgItemText(IDC_CONNECTOR_AREA), area);
-    EXPECT_EQ(HeadlessUI().m_StatusText[0].rfind("The connector's section was made smaller to fit between the crowns: ", 0),
-              0u)
-        << HeadlessUI().m_StatusText[0];
-    EXPECT_NE(HeadlessUI().m_StatusText[0].find("area " + area + " mm²"), std::string::npos) << HeadlessUI().m_StatusText[0];
+    EXPECT_NEAR(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 0.5f, 0.005f) << "the typed area";
+    if (c.m_fShift > 0)
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], StrFormat("The connector was placed %.2f mm from the picks, where its "
+                                                          "section fits on both crowns.",
+                                                          c.m_fShift));
+    const float shift = c.m_fShift;
     CObjTriMesh* element = dlg->m_pElement;
     dlg->UserClick(IDOK);
     ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
@@ -241,30 +238,40 @@ TEST_F(ConnectorNeighbourCrowns, PicksOnTheFacingSidesGiveAConnectorJoinedToBoth
     EXPECT_EQ(checks.openEdges + checks.multiNeighbourEdges + checks.singleVertexConnections, 0);
     EXPECT_FALSE(checks.empty);
     for (int i = 0; i < 2; ++i)
-        EXPECT_LT(PlaceOf(*element, *m_Crowns[static_cast<size_t>(i)], at[i]).contactOffset, 1.0f)
-            << "it reaches into crown " << i << " at the pick";
+        EXPECT_LT(PlaceOf(*element, *m_Crowns[static_cast<size_t>(i)], at[i]).contactOffset, 1.0f + shift)
+            << "it reaches into crown " << i << " near the pick";
 }
 
 // Picks on the facing surfaces where the two offset crowns overlap (the second crown's surface
-// lies behind the first's along the line between the picks): a connector there would run from
-// one crown back into the other, so none is built, whatever size the section is made, and the
-// message and the hint say that the crowns overlap there and where to pick.
-TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapAreRefused)
+// lies behind the first's along the line between the picks), the area typed as 0.5 mm²: the
+// connector of that area joins them across the overlap, every profile running from the first
+// crown to the second, and OK finishes it closed and manifold.
+TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapGiveAConnectorAcrossTheirContact)
 {
     QNL_LOAD_SHARED_SCANS(LoadCrowns(), "dental/upper_gap_16k.ply");
     App().m_nStoreDimensions = 0;
     std::array<float, 3> at[2];
     ASSERT_TRUE(OverlapPicks(at)) << "the offset crowns overlap at their contact";
-    CCastConnectorDlg* dlg = OpenAndPick(at);
+    CCastConnectorDlg* dlg = OpenAndPick(at, "0.5");
     ASSERT_NE(dlg, nullptr);
-    EXPECT_FALSE(dlg->m_bValid) << "a connector running backwards";
-    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
-    EXPECT_EQ(dlg->m_pElement->GetNumTriangles(), 0);
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    const std::string& why = HeadlessUI().m_Messages[0];
-    EXPECT_EQ(why.rfind("No connector: the two crowns overlap where picked", 0), 0u) << why;
-    EXPECT_NE(why.find("where a gap stands between them"), std::string::npos) << "where to pick: " << why;
-    EXPECT_EQ(HeadlessUI().m_StatusText[1], why) << "the hint says it too";
-    EXPECT_FLOAT_EQ(dlg->m_Connector.m_fRadiusY, 1.03f) << "the section keeps its size";
-    dlg->UserClick(IDCANCEL);
+    ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
+    const CCastConnector& c = dlg->m_Connector;
+    EXPECT_NEAR(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 0.5f, 0.005f) << "the typed area";
+    // Along the line between the crowns' middles every profile runs forward.
+    float a[6], b[6];
+    m_Crowns[0]->GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
+    m_Crowns[1]->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const float axis[3] = {b[0] + b[1] - a[0] - a[1], b[2] + b[3] - a[2] - a[3], b[4] + b[5] - a[4] - a[5]};
+    const int from = c.m_Picked.m_Points[0].state;
+    for (int i = 0; i < CCastConnector::kSectionPoints; ++i) {
+        const CQNLPt &p1 = c.m_Curve1.m_Points[static_cast<size_t>(i)], &p2 = c.m_Curve2.m_Points[static_cast<size_t>(i)];
+        const float ahead = (p1.x - p2.x) * axis[0] + (p1.y - p2.y) * axis[1] + (p1.z - p2.z) * axis[2];
+        EXPECT_GT(from == 0 ? ahead : -ahead, 0.0f) << "profile " << i;
+    }
+    CObjTriMesh* element = dlg->m_pElement;
+    dlg->UserClick(IDOK);
+    ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    const CCastMeshCheckResult checks = CheckCastingMesh(element);
+    EXPECT_EQ(checks.openEdges + checks.multiNeighbourEdges + checks.singleVertexConnections, 0);
+    EXPECT_FALSE(checks.empty);
 }

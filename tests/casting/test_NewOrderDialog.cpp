@@ -126,10 +126,17 @@ TEST_F(NewOrderDialog, ImportsGateOKAndReplaceTheirObject)
     EXPECT_EQ(Mesh("WorkModel")->GetGroupName(), "Imported");
     EXPECT_TRUE(dlg.IsDlgItemEnabled(IDOK));
 
-    // A second working model that cannot be read: the first is gone and OK is off again.
+    // A second working model that cannot be read: the first stays, and so does OK; the message
+    // names the file and the reader's reason.
+    CObjTriMesh* first = Mesh("WorkModel");
+    HeadlessUI().m_Messages.clear();
     ASSERT_TRUE(Import(Dlg::IDC_IMPORT_WORKMODEL, m_Broken));
-    EXPECT_EQ(CountNamed("WorkModel"), 0);
-    EXPECT_FALSE(dlg.IsDlgItemEnabled(IDOK));
+    EXPECT_EQ(CountNamed("WorkModel"), 1);
+    EXPECT_EQ(Mesh("WorkModel"), first);
+    EXPECT_TRUE(dlg.IsDlgItemEnabled(IDOK));
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0].rfind("Error loading data!\n" + m_Broken + "\nCause: ", 0), 0u)
+        << HeadlessUI().m_Messages[0];
     // A good one: exactly one working model, OK on.
     ASSERT_TRUE(Import(Dlg::IDC_IMPORT_WORKMODEL, m_Sphere));
     ASSERT_TRUE(Import(Dlg::IDC_IMPORT_WORKMODEL, m_Sphere));

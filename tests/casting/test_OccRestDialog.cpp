@@ -165,13 +165,16 @@ TEST_F(OccRestDialog, RefusedOrFailedOkKeepsTheDialogAndAddsNothing)
                     {{IDC_AREA_THICKNESS, "0", "Please enter a value between 0.100 and 5.000"},
                      {IDC_AREA_THICKNESS, "thin", "Please enter a value between 0.100 and 5.000"},
                      {IDC_AREA_OFFSET, "-0.2", "Please enter a value between 0.000 and 5.000"}});
-    // A border that cuts nothing.
+    // A border that cuts nothing: too short for the rest, and said so with the length it needs.
     const std::vector<CQNLPt> kept = dlg->m_pBorder->m_Points;
     dlg->m_pBorder->m_Points.resize(2);
     HeadlessUI().Reset();
     dlg->UserClick(IDOK);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Finalizing failed!");
+    EXPECT_EQ(HeadlessUI().m_Messages[0].rfind("Finalizing failed!\nThe border is too short for the Occlusal Rest: it "
+                                               "is ", 0), 0u) << HeadlessUI().m_Messages[0];
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("needs a border of at least 3.8 mm round"), std::string::npos)
+        << HeadlessUI().m_Messages[0];
     EXPECT_EQ(QnlActiveElement(), dlg);
     EXPECT_NE(Doc().m_Objects.FindByName("OccRestBorder", 0), nullptr) << "the border stays";
     EXPECT_EQ(Rest(), nullptr);

@@ -38,13 +38,22 @@ TEST(Undo, ReplacementSwapsAndSecondUndoRedoes)
     EXPECT_EQ(Names(doc), (std::vector<std::string>{"A#0"}));
     EXPECT_EQ(doc.m_Objects.FindById(0), a);
     EXPECT_EQ(doc.m_Undo.GetKeptObjects(), (std::vector<CQNLObject*>{b}));
+    // The entry names the step the next Undo brings back, then the step it takes away again.
     EXPECT_TRUE(doc.OnUpdateUndo(text));
-    EXPECT_EQ(text, "Undo Undo\tCtrl+Z");
+    EXPECT_EQ(text, "Redo Smooth\tCtrl+Z");
 
     doc.OnUndo();
     EXPECT_EQ(doc.m_Objects.FindById(1), b);
     EXPECT_EQ(doc.m_Objects.FindById(0), nullptr);
     EXPECT_EQ(doc.m_Undo.GetKeptObjects(), (std::vector<CQNLObject*>{a}));
+    EXPECT_TRUE(doc.OnUpdateUndo(text));
+    EXPECT_EQ(text, "Undo Smooth\tCtrl+Z");
+    // A new step begins as a step to undo.
+    doc.OnUndo();
+    doc.m_Undo.Begin("Delete");
+    doc.m_Undo.StoreObject(doc.m_Objects.UnlinkById(0));
+    EXPECT_TRUE(doc.OnUpdateUndo(text));
+    EXPECT_EQ(text, "Undo Delete\tCtrl+Z");
 }
 
 TEST(Undo, DeletedObjectsComeBackAtTheEndWithTheirIds)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 
 // Fresh settings for a run on the painted scan: the order archive in its own folder (returned),
@@ -42,4 +43,18 @@ inline CQNLView* TopViewOnModel(CProgramRun& run, CObjTriMesh& model)
     view->Redraw();
     QApplication::processEvents();
     return view;
+}
+
+// Construction > Automated Construction as the user runs it: its message (what it found of each
+// marking kind and built, what it could not build) is read and confirmed; the message, empty
+// when the entry was greyed or no message came.
+inline std::string RunAutomatedConstruction(CProgramRun& run)
+{
+    std::string told;
+    bool shown = false;
+    AcceptNextMessageBox(told, shown);
+    if (!run.Choose("Automated Construction", "&Construction"))
+        return {};
+    WaitFor(shown, 3000);
+    return told;
 }

@@ -28,69 +28,9 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/ArchTeeth.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/TelCrownWizardRun.h"
 
 namespace {
-
-void ClickNext(CCastTelCrownWizardDlg& wizard)
-{
-    QTest::mouseClick(ControlOf<QPushButton>(wizard, IDC_TCW_NEXT), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// Chooses the entry of the list with the mouse, as the user does: the list opened, the entry
-// clicked (the arrow keys are the program's accelerators while the wizard has the focus).
-void ChooseEntry(QComboBox* list, int index)
-{
-    list->showPopup();
-    QApplication::processEvents();
-    QAbstractItemView* items = list->view();
-    items->scrollTo(list->model()->index(index, 0));
-    QApplication::processEvents();
-    const QRect row = items->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    QApplication::processEvents();
-}
-
-// The gum line of the tooth: the border of its crown region.
-CObjPtCloud GumLine(const JawTooth& tooth)
-{
-    CObjPtCloud line;
-    CObjTriMesh region(tooth.crown);
-    EXPECT_EQ(CQNLMeshFunc().GetLongestBorder(&region, &line), 0);
-    line.CalcBoundingBox();
-    return line;
-}
-
-// The wizard opened with the line as the accepted margin line.
-CCastTelCrownWizardDlg* OpenWithMarginLine(CProgramRun& run, const CObjPtCloud& margin)
-{
-    CQNLDoc& doc = run.Doc();
-    auto* line = new CObjPtCloud(margin);
-    doc.AddObject(nullptr, line, 0);
-    line->SetName("TelCrownPL");
-    line->SetGroupName("Defined");
-    // As the curve definition does when its line was accepted.
-    CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
-    EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(doc, request));
-    QApplication::processEvents();
-    return dynamic_cast<CCastTelCrownWizardDlg*>(QnlActiveElement());
-}
-
-// The wizard opened on the tooth of the chain with its gum line as the margin line.
-CCastTelCrownWizardDlg* OpenOnTooth(CProgramRun& run, const JawTooth& tooth)
-{
-    return OpenWithMarginLine(run, GumLine(tooth));
-}
-
-// The scan laid into the program's document as its model.
-void AddModel(CProgramRun& run, const JawTeeth& jaw)
-{
-    auto* model = new CObjTriMesh(jaw.model);
-    run.Doc().AddObject(nullptr, model, 0);
-    model->SetName("FixedModel");
-    run.Doc().UpdateAllViews(0);
-    QApplication::processEvents();
-}
 
 // ESC answered Yes to the abort question: the question asked, the wizard gone.
 void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
@@ -106,30 +46,6 @@ void AbortWithEscape(CCastTelCrownWizardDlg& wizard)
     QApplication::processEvents();
     EXPECT_EQ(question, "Do you really want to abort the construction?");
     ASSERT_EQ(QnlActiveElement(), nullptr) << "aborted";
-}
-
-// Picks tooth 4 or 6 of the jaw in the "Tooth:" list: of the right and the left quadrant's the
-// one whose placed mesio-distal axis runs closest along the arch (towards the next tooth).
-void ChooseLibraryTooth(CCastTelCrownWizardDlg& wizard, const JawTeeth& jaw, int which, bool molar)
-{
-    const JawTooth &t = jaw.chain[static_cast<size_t>(which)], &n = jaw.chain[static_cast<size_t>(which + 1)];
-    float along[2] = {n.centre[0] - t.centre[0], n.centre[1] - t.centre[1]};
-    const float l = std::hypot(along[0], along[1]);
-    along[0] /= l, along[1] /= l;
-    const int tooth = molar ? 5 : 3;
-    auto* list = ControlOf<QComboBox>(wizard, IDC_TCW_TOOTH);
-    ASSERT_NE(list, nullptr);
-    int best = -1;
-    float bestFit = -1;
-    for (const int index : {(jaw.upper ? 0 : 21) + tooth, (jaw.upper ? 7 : 14) + tooth}) {
-        ChooseEntry(list, index);
-        ASSERT_NE(wizard.m_pLibraryCrown, nullptr) << "the program's archive holds the tooth";
-        const float* axis = wizard.m_TelCrown.m_ToothFrame;
-        const float fit = std::fabs(axis[0] * along[0] + axis[1] * along[1]);
-        if (fit > bestFit)
-            bestFit = fit, best = index;
-    }
-    ChooseEntry(list, best);
 }
 
 } // namespace

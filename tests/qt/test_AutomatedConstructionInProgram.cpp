@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <string>
 
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/document/CQNLDocCommandSupport.h"
@@ -18,6 +19,7 @@
 #include "casting/commands/finishing/CCastRetentionBeadsDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/qt/PaintedModelRun.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -76,8 +78,34 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     EXPECT_EQ(QnlActiveElement(), nullptr);
 
     // ---- Automated Construction ------------------------------------------------------------------
-    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-    QApplication::processEvents();
+    // Its message names every marking kind with the vertices of its colour and what was built.
+    const std::string told = RunAutomatedConstruction(run);
+    ASSERT_FALSE(told.empty()) << "Automated Construction says what it found and built";
+    EXPECT_EQ(told.substr(0, told.find('\n')), "Automated Construction built 6 elements.") << told;
+    const struct {
+        const char* kind;
+        bool painted;
+        const char* traced;
+    } kinds[] = {{"retention area", true, "2 curves traced, 2 elements built from them"},
+                 {"base", true, "1 curve traced, 1 element built from them"},
+                 {"clasp", true, "3 curves traced, 3 elements built from them"},
+                 {"occlusal rest", false, ""},
+                 {"finish line", false, ""}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const std::string head = "\n" + std::string(k.kind) + " colour: ";
+        const size_t at = told.find(head);
+        ASSERT_NE(at, std::string::npos) << told;
+        const std::string line = told.substr(at + head.size(), told.find('\n', at + 1) - at - head.size());
+        const int vertices = std::stoi(line);
+        if (!k.painted) {
+            EXPECT_EQ(line, "0 vertices");
+            continue;
+        }
+        EXPECT_GT(vertices, 20) << line;
+        EXPECT_NE(line.find(" vertices, " + std::string(k.traced)), std::string::npos) << line;
+    }
+    EXPECT_EQ(told.find("colours of its own"), std::string::npos) << "a grey stone model carries none: " << told;
     std::vector<CObjTriMesh*> built = Built(doc, model);
     std::vector<std::string> names;
     for (CObjTriMesh* o : built)
@@ -97,8 +125,7 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     EXPECT_TRUE(Built(doc, model).empty()) << "one Undo removes the whole framework";
 
     // ---- Built again; retention beads on the upper base ----------------------------------
-    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-    QApplication::processEvents();
+    ASSERT_FALSE(RunAutomatedConstruction(run).empty());
     CObjTriMesh* area = nullptr;
     for (CObjTriMesh* o : Built(doc, model))
         if (!area && o->GetName() == "Upper Base")
@@ -175,7 +202,6 @@ TEST(AutomatedConstructionInProgram, HexadecimalMarkingColoursBuildWhatTheBuiltI
         if (inHex)
             for (const auto& [key, text] : hex)
                 QnlProfile().WriteProfileString("CASTCONST", key, text);
-        const CMessageBoxesFail boxes;
         CMonitorLogCapture log;
         CProgramRun run;
         ASSERT_TRUE(run.started);
@@ -184,11 +210,49 @@ TEST(AutomatedConstructionInProgram, HexadecimalMarkingColoursBuildWhatTheBuiltI
         ASSERT_NE(model, nullptr);
         PaintUpperFramework(*model);
         ASSERT_NE(TopViewOnModel(run, *model), nullptr);
-        ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
-        QApplication::processEvents();
+        // The one message says what was built, nothing that went wrong.
+        const std::string told = RunAutomatedConstruction(run);
+        EXPECT_EQ(told.substr(0, told.find('\n')), "Automated Construction built 6 elements.") << told;
+        EXPECT_EQ(told.find("not these"), std::string::npos) << told;
         for (CObjTriMesh* o : Built(run.Doc(), model))
             elements[inHex].emplace_back(o->GetName(), o->GetNumTriangles());
     }
     EXPECT_EQ(elements[0].size(), 8u) << "two retention areas with their offset bodies, the base, three clasps";
     EXPECT_EQ(elements[1], elements[0]);
+}
+
+// A labelled lower scan (teeth in label colours of their own, no pencil marking), opened as it
+// is: the generous tolerances of the clasp and base colours take some label colours for
+// markings. The message names what was found of every kind, with the vertices of each colour,
+// and warns that the model's own colours may be taken for markings and where Marking Colors
+// sets them (AutomatedConstruction.TheModelsOwnColoursAreToldOnEveryLabelledScan counts the
+// other labelled scans).
+TEST(AutomatedConstructionInProgram, OnALabelledScanTheMessageNamesWhatWasFoundAndWarnsOfTheModelsColours)
+{
+    for (const char* name : {"lower_full_16k"}) {
+        SCOPED_TRACE(name);
+        const std::string file = SharedDataPath(std::string("dental/") + name + ".ply");
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "shared scan folder absent";
+        UseFreshSettings("qt-automated-labels", 0);
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-automated-labels-orders").string());
+        CProgramRun run;
+        ASSERT_TRUE(run.started);
+        CObjTriMesh* model = OpenScanMesh(run, file, name);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->m_bVertexColors) << "the labels come as colours";
+        model->SetName("FixedModel");
+        const std::string told = RunAutomatedConstruction(run);
+        ASSERT_FALSE(told.empty()) << "Automated Construction says what it found and built";
+        // Every kind is named with its colour's vertices; the clasp colour finds label colours.
+        for (const char* kind : {"retention area", "base", "clasp", "occlusal rest", "finish line"})
+            EXPECT_NE(told.find("\n" + std::string(kind) + " colour: "), std::string::npos) << kind << ": " << told;
+        const size_t clasp = told.find("\nclasp colour: ");
+        ASSERT_NE(clasp, std::string::npos);
+        EXPECT_GT(std::stoi(told.substr(clasp + 15)), 100) << told;
+        EXPECT_NE(told.find("The model carries colours of its own over "), std::string::npos) << told;
+        EXPECT_NE(told.find("may be taken for markings"), std::string::npos) << told;
+        EXPECT_NE(told.find("Construction > Marking Colors sets the marking colours and their tolerances."), std::string::npos)
+            << told;
+    }
 }

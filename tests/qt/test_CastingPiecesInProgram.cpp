@@ -133,7 +133,7 @@ TEST(CastingPiecesInProgram, NoPieceOfNoVolumeIsListedOrWrittenAndEveryPieceIsNa
     PaintUpperFramework(*model);
     ASSERT_NE(TopViewOnModel(run, *model), nullptr);
 
-    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
+    ASSERT_FALSE(RunAutomatedConstruction(run).empty()) << "Automated Construction says what it built";
     QApplication::processEvents();
     AddCrown(doc, *model, 5, 0.15f, 0.15f);
     AddCrown(doc, *model, 12, 0.85f, 0.15f);

@@ -973,7 +973,13 @@ TEST_F(AutomatedWorkflowInProgram, ColourMarkingsToTheExportedCasting)
         CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(model->m_bVertexColors) << "the markings came through the preparation";
+        // It says what it found and built (AutomatedConstructionInProgram reads the message).
+        std::string told;
+        bool shown = false;
+        AcceptNextMessageBox(told, shown);
         ASSERT_TRUE(run->ClickToolButton("Automated Construction"));
+        WaitFor(shown);
+        EXPECT_TRUE(shown);
         std::vector<std::string> names;
         for (CObjTriMesh* element : Elements(doc())) {
             names.push_back(element->GetName());

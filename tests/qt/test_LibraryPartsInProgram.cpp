@@ -282,7 +282,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     EXPECT_EQ(doc.m_Objects.FindById(toothId), nullptr) << "Undo took the tooth back";
     EXPECT_EQ(doc.m_Objects.FindById(retentionElement->GetId()), retentionElement) << "the retention stays";
     EXPECT_EQ(doc.m_Objects.FindByName("FixedModel"), model);
-    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    ASSERT_TRUE(run.Choose("Redo Library Tooth", "&Edit")) << "the entry names the step it brings back";
     QApplication::processEvents();
     ASSERT_EQ(doc.m_Objects.FindById(toothId), toothElement) << "the second Undo brought it again";
     // Edit Element on it: the selection dialog asks which of the two elements.
@@ -502,11 +502,10 @@ TEST_P(ConnectorInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
 }
 
 // Picks on the facing sides of crowns on the teeth nearer the gum, where the section of the
-// default area 2.00 does not fit between the gum and the contact: the connector stands, made
-// smaller, the field shows the area taken and the status bar says so; OK finishes it closed and
-// free of self-intersections. At 1.3 mm the section keeps 0.63 mm of height; from 1.6 mm it is
-// lower (0.43 mm, at 1.8 mm 0.23 mm), and there crown 0's face lies oblique to the connector, its
-// border reaches 3 mm behind the middle on one side and the tube crossed itself there.
+// default area 2.00 does not fit between the gum and the contact: the connector stands, placed
+// where it fits nearby, or made smaller once the technician said Yes to the question; OK
+// finishes it closed and free of self-intersections (a low section's tube crossed itself where
+// crown 0's face lies oblique to the connector).
 class ConnectorNearTheGum : public ::testing::TestWithParam<float> {};
 
 TEST_P(ConnectorNearTheGum, MadeSmallerToFitAndFinishedSound)
@@ -531,26 +530,42 @@ TEST_P(ConnectorNearTheGum, MadeSmallerToFitAndFinishedSound)
     auto* connector = OpenTool<CCastConnectorDlg>(run, "Connector (Crowns)");
     ASSERT_NE(connector, nullptr);
     EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "2.00");
-    const CMessageBoxesFail noMessage;
+    // Where the section does not fit at the picks, it is placed where it fits nearby, or the
+    // technician is asked before a smaller one is taken (answered Yes here).
+    int asked = 0;
+    std::string question;
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        ++asked;
+        question = box->text().toStdString();
+        box->button(QMessageBox::Yes)->click();
+    });
     for (const std::array<float, 3>& at : facing) {
         ShiftClick(order.pane, PixelOf(*view, at.data()));
         QApplication::processEvents();
     }
     ASSERT_EQ(connector->m_Connector.m_Picked.GetNumPoints(), 2);
-    ASSERT_TRUE(connector->m_bValid) << "the connector stands, made smaller";
+    ASSERT_TRUE(connector->m_bValid) << "the connector stands: " << question;
     const CCastConnector& c = connector->m_Connector;
-    EXPECT_TRUE(c.m_bLowered);
     const std::string area = StrFormat("%.2f", 3.1415927f * c.m_fRadiusX * c.m_fRadiusY);
-    EXPECT_LT(std::stof(area), 2.0f);
     EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), area);
     const std::string status = run.window->GetStatusText(0);
-    EXPECT_EQ(status.rfind("The connector's section was made smaller to fit between the crowns: ", 0), 0u) << status;
-    EXPECT_NE(status.find("area " + area + " mm²"), std::string::npos) << status;
+    if (std::stof(area) < 2.0f) {
+        EXPECT_EQ(asked, 1) << "a smaller section only when the technician said so";
+        EXPECT_NE(question.find("Take the smaller section?"), std::string::npos) << question;
+        EXPECT_EQ(status.rfind("The connector's section was made smaller, as confirmed: ", 0), 0u) << status;
+        EXPECT_NE(status.find("area " + area + " mm²"), std::string::npos) << status;
+    } else {
+        EXPECT_EQ(asked, 0) << question;
+    }
     CObjTriMesh* bar = connector->m_pElement;
+    // Where it stands: at the picks, or where they were moved to (onto the connector's place).
+    const CObjPtCloud picked = c.m_Picked;
     Press(*connector, IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));
-    for (int i = 0; i < 2; ++i)
-        EXPECT_LT(PlaceOf(*bar, *crowns[i], facing[i]).contactOffset, 1.0f) << "at the pick on crown " << i;
+    for (const CQNLPt& p : picked.m_Points)
+        EXPECT_LT(PlaceOf(*bar, *crowns[p.state], {p.x, p.y, p.z}).contactOffset, 1.0f) << "at the pick on crown " << p.state;
 }
 
 // The gum distances of the picks: the section made smaller a little, and low (where the tube

@@ -11,8 +11,10 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDocCommandSupport.h"
 #include "casting/analysis/CCastOcclusionPlotDlg.h"
+#include "casting/analysis/CCastValueMeshTool.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ViewCamera.h"
 #include "tests/support/ScanElements.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,6 +33,20 @@ bool OpenModelAndAntagonist(CProgramRun& run, const char* modelName, CObjTriMesh
     return true;
 }
 
+// A finished element in the document: a copy of the model lifted by the height (mm), "Clasp" of
+// group "CastConst".
+CObjTriMesh* AddLiftedClasp(CProgramRun& run, const CObjTriMesh& model, float lift)
+{
+    auto* element = new CObjTriMesh(model);
+    for (CQNLPt& p : element->m_Points)
+        p.z += lift;
+    element->CalcBoundingBox();
+    element->SetName("Clasp");
+    element->SetGroupName("CastConst");
+    run.Doc().AddObject(nullptr, element, 0);
+    return element;
+}
+
 } // namespace
 
 TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
@@ -46,14 +62,7 @@ TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
     ASSERT_TRUE(OpenModelAndAntagonist(run, "WorkModel", model, antagonist));
     antagonist->SetDisplayMode(CQNLObject::kGouraud);
     const float transparency = antagonist->m_fTransparency;
-    // A finished element: a copy of the model lifted by 0.1 mm.
-    auto* element = new CObjTriMesh(*model);
-    for (CQNLPt& p : element->m_Points)
-        p.z += 0.1f;
-    element->CalcBoundingBox();
-    element->SetName("Clasp");
-    element->SetGroupName("CastConst");
-    run.Doc().AddObject(nullptr, element, 0);
+    CObjTriMesh* element = AddLiftedClasp(run, *model, 0.1f);
     run.Doc().UpdateAllViews(1);
     QApplication::processEvents();
 
@@ -193,5 +202,47 @@ TEST(OcclusionPlotInProgram, AnalysisToolsLeaveEveryObjectAndTheViewAsTheyWere)
         EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << ": "
                                 << QColor(before.pixel(first)).name().toStdString() << " before, "
                                 << QColor(after.pixel(first)).name().toStdString() << " after";
+    }
+}
+
+// The camera the user had set (seen from below, zoomed in) comes back when ESC closes the
+// first Occlusion Plot or Material Thickness of the order, which fitted the view to its
+// coloured mesh; ENTER and the label under the cursor do not move it meanwhile.
+TEST(OcclusionPlotInProgram, EscLeavesTheCameraAsItWasBeforeTheFirstPlotOrThickness)
+{
+    const std::string upper = SharedDataPath("dental/upper_ios_100k.stl");
+    const std::string lower = SharedDataPath("dental/lower_full_16k.stl");
+    if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
+        GTEST_SKIP() << "shared scan folder absent";
+    for (const char* entry : {"Occlusion Plot", "Material Thickness"}) {
+        SCOPED_TRACE(entry);
+        UseFreshSettings("qt-analysis-camera");
+        CProgramRun run;
+        ASSERT_TRUE(run.started);
+        CObjTriMesh *model = nullptr, *antagonist = nullptr;
+        ASSERT_TRUE(OpenModelAndAntagonist(run, "FixedModel", model, antagonist));
+        AddLiftedClasp(run, *model, 0.5f);
+        CQtViewPane* pane = run.window->Pane(kLeftPane);
+        auto* view = dynamic_cast<CQNLView*>(pane->Client());
+        ASSERT_NE(view, nullptr);
+        view->m_OpenGLFunc.SetBottomView();
+        view->m_OpenGLFunc.SetZoom(2.5f, true);
+        view->Redraw();
+        QApplication::processEvents();
+        const CCameraNumbers before = CameraOf(*view);
+
+        ASSERT_TRUE(run.Choose(entry, "&Analysis"));
+        QApplication::processEvents();
+        ASSERT_NE(dynamic_cast<CCastValueMeshTool*>(QnlActiveElement()), nullptr) << "the tool opened";
+        const CCameraNumbers opened = CameraOf(*view);
+        EXPECT_NE(opened, before) << "opening fits the view to the coloured mesh";
+        QTest::keyClick(pane, Qt::Key_Return);
+        MoveTo(pane, QPoint(pane->width() / 2, pane->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(CameraOf(*view), opened) << "ENTER and the label leave the camera alone";
+        QTest::keyClick(pane, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_EQ(QnlActiveElement(), nullptr) << "ESC closed the tool";
+        EXPECT_EQ(CameraOf(*view), before) << "the camera is as it was";
     }
 }

@@ -37,6 +37,7 @@
 #include "casting/archive/CCastIO.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLZipArchive.h"
+#include "tests/qt/NewOrderRun.h"
 #include "tests/qt/ProgramRun.h"
 
 namespace {
@@ -100,36 +101,6 @@ std::string FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The order dialog's working model chosen through its file dialog.
-void ImportWorkingModel(CQNLDialog& order, const std::string& scan, std::function<void()> afterChoice = {})
-{
-    WhenModalShown([&scan, afterChoice](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, scan);
-        if (afterChoice)
-            afterChoice();
-    });
-    QTest::mouseClick(ControlOf<QPushButton>(order, 1626), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// New Order with the patient and the scan as the working model, OK; true when the order was
-// made.
-bool CreateOrder(CProgramRun& run, const char* patient, const std::string& scan)
-{
-    if (!run.Choose("New Order"))
-        return false;
-    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-    if (!order)
-        return false;
-    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), patient);
-    ImportWorkingModel(*order, scan);
-    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
-    QApplication::processEvents();
-    return QnlActiveElement() == nullptr && run.Doc().m_Objects.FindByName("WorkModel") != nullptr;
 }
 
 // One line per object, sorted: name, group, number of points and triangles, and the sum of
@@ -304,7 +275,8 @@ TEST(RestartAfterKillInProgram, KilledAfterBlockOutComesBackFromTheAutosave)
 
 // A damaged order archive says "Error reading order!" and why, and leaves an empty document;
 // the intact archive opens afterwards. A scan file that holds no mesh (a point cloud) says
-// "Error loading data!" in New Order, which then takes the real scan.
+// "Error loading data!" in New Order, with the file and the reader's reason, and New Order then
+// takes the real scan.
 TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAndTheProgramGoesOn)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
@@ -325,7 +297,7 @@ TEST(RestartAfterKillInProgram, DamagedArchiveAndScanWithoutAMeshGiveAMessageAnd
         ASSERT_NE(order, nullptr);
         std::string message;
         ImportWorkingModel(*order, cloud.string(), [&message] { AnswerMessage(QMessageBox::Ok, message); });
-        EXPECT_EQ(message, "Error loading data!");
+        EXPECT_EQ(message, "Error loading data!\n" + cloud.string() + "\nCause: the file declares no vertices or no faces");
         EXPECT_EQ(run.Doc().m_Objects.FindByName("WorkModel"), nullptr);
         EXPECT_FALSE(order->IsDlgItemEnabled(IDOK)) << "no order without a working model";
         QTest::mouseClick(ControlOf<QPushButton>(*order, IDCANCEL), Qt::LeftButton);

@@ -155,7 +155,7 @@ protected:
         ASSERT_TRUE(run->Choose(("Undo " + undoName).c_str(), "&Edit")) << "Edit > Undo " << undoName;
         QApplication::processEvents();
         EXPECT_EQ(ContentsAnyOrder(doc()), before) << "Undo gives back the document before the stage";
-        ASSERT_TRUE(run->Choose("Undo Undo", "&Edit"));
+        ASSERT_TRUE(run->Choose(("Redo " + undoName).c_str(), "&Edit")) << "Edit > Redo " << undoName;
         QApplication::processEvents();
         EXPECT_EQ(ContentsAnyOrder(doc()), after) << "Undo again gives back the stage's result";
     }
@@ -245,7 +245,7 @@ protected:
     // One stump's road from its opened mesh to its closed coping: Prepline + Accept, Build
     // Shape (the cap kept for the cement layer), Check Anatomic against the hull, Fully Reduced
     // Coping, the reduced coping shaped again along the line (the coping layer), the cap shaped
-    // (the cement layer), and Glue Crown. Undo and Undo Undo after each stage. checkLine sees
+    // (the cement layer), and Glue Crown. Undo and Redo after each stage. checkLine sees
     // the line Prepline found, checkWall the reduced coping; the coping layer is shaped at the
     // outer distance.
     CObjTriMesh* CopingOfStump(CObjTriMesh* stump, CObjTriMesh* hull, const std::function<void(const CObjPtCloud&)>& checkLine,

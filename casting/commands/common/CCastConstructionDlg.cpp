@@ -81,7 +81,9 @@ void CCastConstructionDlg::UndoStep()
 
 void CCastConstructionDlg::PostNcDestroy()
 {
-    if (m_pDoc && m_pEditedObject && !m_bFinished)
+    // A dialog closed without finishing its element (Cancel, ESC, a refused OK) took its preview
+    // away again: the order is as modified as it was when the dialog opened.
+    if (m_pDoc && !m_bFinished)
         m_pDoc->m_bOrderModified = m_bOrderModifiedAtOpen;
     CInteractionDlg::PostNcDestroy();
 }

@@ -23,6 +23,15 @@ constexpr float kPi = 3.1415927f;
 // How far a stored point may lie from its crown when the connector is edited again.
 constexpr float kEditTolerance = 0.03f;
 
+// The points of the cloud as one GL primitive of the mode.
+void DrawPoints(const CObjPtCloud& points, GLenum mode)
+{
+    glBegin(mode);
+    for (const CQNLPt& p : points.m_Points)
+        glVertex3f(p.x, p.y, p.z);
+    glEnd();
+}
+
 } // namespace
 
 CCastConnectorDlg::CCastConnectorDlg() : CCastConstructionDlg(602)
@@ -148,7 +157,7 @@ int CCastConnectorDlg::InitEdit()
 
 void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
 {
-    if (!hit || !m_pView || m_pView->GetInteractionState() != 2 || m_Connector.m_Picked.GetNumPoints() >= 2)
+    if (!hit || !m_pView || m_pView->GetInteractionState() != 2 || m_bClosing || m_bAdjust)
         return;
     const auto found = std::find(m_Connector.m_Crowns.begin(), m_Connector.m_Crowns.end(), object);
     if (found == m_Connector.m_Crowns.end())
@@ -158,30 +167,36 @@ void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* h
     p.nx = static_cast<float>(object->GetId()) + 0.1f, p.ny = p.nz = 0.0f;
     p.colour = 0xC0C0C0;
     p.state = static_cast<int>(found - m_Connector.m_Crowns.begin());
-    m_Connector.m_Picked.AddPoint(p);
-    if (m_Connector.m_Picked.GetNumPoints() == 2) {
-        m_pView->EndInteractionState(false);
-        SetHint("");
-        if (AddPreviewElement(CastConnectorTexts::kTitle, "Connector", kPreviewColour, nullptr, false)) {
-            m_pElement->m_fTransparency = 0.5f;
-            m_Connector.m_Picked.CalcBoundingBox();
-            float b[6];
-            m_Connector.m_Picked.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-            m_pElement->SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-            ShowStage(1);
-            if (Rebuild(true)) {
-                BecomeValid();
-            } else {
-                EnableDlgItem(IDOK, false);
-                EnableDlgItem(IDC_CONNECTOR_ADJUST, false);
-                m_bValid = false;
-                // The picks stay (a drag may move them); the technician learns why nothing
-                // appeared and where to pick.
-                const std::string why = FailureText();
-                SetHint(why);
-                if (m_pDoc)
-                    m_pDoc->UpdateAllViews(1);
-                AfxMessageBox(why, MB_OK);
+    CObjPtCloud& picked = m_Connector.m_Picked;
+    if (picked.GetNumPoints() == 2) {
+        // A pick after a refusal replaces the pick on the same crown, else the nearer one.
+        if (m_bValid)
+            return;
+        int replaced = picked.m_Points[0].state == p.state ? 0 : picked.m_Points[1].state == p.state ? 1 : -1;
+        if (replaced < 0) {
+            auto d2 = [&](const CQNLPt& q) { return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z); };
+            replaced = d2(picked.m_Points[0]) <= d2(picked.m_Points[1]) ? 0 : 1;
+        }
+        picked.m_Points[static_cast<size_t>(replaced)] = p;
+        if (Rebuild(true))
+            BecomeValid();
+        else
+            Refuse(true);
+    } else {
+        picked.AddPoint(p);
+        if (picked.GetNumPoints() == 2) {
+            SetHint("");
+            if (AddPreviewElement(CastConnectorTexts::kTitle, "Connector", kPreviewColour, nullptr, false)) {
+                m_pElement->m_fTransparency = 0.5f;
+                picked.CalcBoundingBox();
+                float b[6];
+                picked.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+                m_pElement->SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+                ShowStage(1);
+                if (Rebuild(true))
+                    BecomeValid();
+                else
+                    Refuse(true);
             }
         }
     }
@@ -189,27 +204,63 @@ void CCastConnectorDlg::OnPick(CQNLObject* object, int index, int code, float* h
         m_pDoc->UpdateAllViews(1);
 }
 
-bool CCastConnectorDlg::Rebuild(bool fit)
+bool CCastConnectorDlg::Rebuild(bool search)
 {
     if (!m_pElement)
         return false;
     m_pElement->Clear();
     CCastConnector& c = m_Connector;
-    const bool built = (fit ? c.BuildFitted(m_pElement, kFitStep, kMinRadius, kMaxRatio) : c.Build(m_pElement)) == 0;
+    const bool built = (search ? c.BuildNearPicks(m_pElement) : c.Build(m_pElement)) == 0;
     if (!built)
         m_pElement->Clear();
     ElementChanged();
-    if (built && fit && c.m_bLowered) {
-        // The technician sees the size taken in the field and why in the status bar.
-        ShowArea();
-        if (m_pApp)
-            m_pApp->SetStatusText(StrFormat("The connector's section was made smaller to fit between the crowns: "
-                                            "%.2f mm wide, %.2f mm high at the crowns, area %.2f mm².",
-                                            2 * (c.m_fRadiusX + c.m_fTransition), 2 * (c.m_fRadiusY + c.m_fTransition),
-                                            kPi * c.m_fRadiusX * c.m_fRadiusY),
-                                  0);
-    }
+    if (built && search && c.m_fShift > 0 && m_pApp)
+        m_pApp->SetStatusText(StrFormat("The connector was placed %.2f mm from the picks, where its section fits on "
+                                        "both crowns.",
+                                        c.m_fShift),
+                              0);
     return built;
+}
+
+void CCastConnectorDlg::Refuse(bool ask)
+{
+    EnableDlgItem(IDOK, false);
+    EnableDlgItem(IDC_CONNECTOR_ADJUST, false);
+    m_bValid = false;
+    // The picks stay; a new SHIFT + click replaces one of them, a drag moves one.
+    if (m_pView && m_pView->GetInteractionState() != 2)
+        m_pView->SetInteractionState(2);
+    const std::string why = FailureText();
+    SetHint(why);
+    if (!ask)
+        return;
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+    CCastConnector& c = m_Connector;
+    float rx = 0, ry = 0, shift = 0;
+    const bool fits = c.m_nFailure != CCastConnector::kSameCrown && c.LargestFit(kMinRadius, rx, ry, shift);
+    if (!fits) {
+        AfxMessageBox(why + (c.m_nFailure == CCastConnector::kSameCrown ? "" : "\nNo smaller section fits near the picks either."),
+                      MB_OK);
+        return;
+    }
+    const std::string smaller =
+        StrFormat("\nThe largest section that fits near the picks has %.2f mm² (%.2f mm wide, %.2f mm high at the "
+                  "crowns), %.2f mm from the picks; the typed area is %.2f mm².\n\nTake the smaller section?",
+                  kPi * rx * ry, 2 * (rx + c.m_fTransition), 2 * (ry + c.m_fTransition), shift,
+                  kPi * c.m_fRadiusX * c.m_fRadiusY);
+    if (AfxMessageBox(why + smaller, MB_YESNO) != IDYES)
+        return;
+    c.m_fRadiusX = rx, c.m_fRadiusY = ry;
+    if (!Rebuild(true))
+        return;
+    BecomeValid();
+    ShowArea();
+    if (m_pApp)
+        m_pApp->SetStatusText(StrFormat("The connector's section was made smaller, as confirmed: %.2f mm wide, %.2f "
+                                        "mm high at the crowns, area %.2f mm².",
+                                        2 * (rx + c.m_fTransition), 2 * (ry + c.m_fTransition), kPi * rx * ry),
+                              0);
 }
 
 std::string CCastConnectorDlg::FailureText() const
@@ -222,18 +273,20 @@ std::string CCastConnectorDlg::FailureText() const
         return "No connector: both points lie on the same crown. Pick one point on each of two crowns.";
     case CCastConnector::kSectionPastCrown:
         return StrFormat("No connector: its section (%.2f mm wide, %.2f mm high at the crowns) reaches past the "
-                         "edge of the %s crown picked. Pick on the sides of the two crowns that face each other, "
-                         "farther from the crowns' edges, so that the whole section lies on each crown.",
+                         "edge of the %s crown picked (the red points in the view, beside the section drawn between "
+                         "the picks). Pick on the sides of the two crowns that face each other, farther from the "
+                         "crowns' edges, so that the whole section lies on each crown.",
                          width, height, which);
     case CCastConnector::kSectionBehindFace:
         return StrFormat("No connector: part of its section (%.2f mm wide, %.2f mm high at the crowns) falls "
-                         "behind the facing side of the %s crown picked. Pick on the sides of the two crowns that "
-                         "face each other, where they face each other squarely.",
+                         "behind the facing side of the %s crown picked (the red points in the view, beside the section "
+                         "drawn between the picks). Pick on the sides of the two crowns that face each other, where "
+                         "they face each other squarely.",
                          width, height, which);
     case CCastConnector::kCrownsOverlap:
         return "No connector: the two crowns overlap where picked, so a connector there would run from one crown "
                "back into the other. Pick on the sides of the two crowns that face each other, where a gap stands "
-               "between them (below the contact, towards the gum).";
+               "between them beside their contact.";
     default:
         return {};
     }
@@ -241,8 +294,12 @@ std::string CCastConnectorDlg::FailureText() const
 
 void CCastConnectorDlg::BecomeValid()
 {
+    // A standing connector takes no further picks (its points are dragged).
+    if (m_pView && m_pView->GetInteractionState() == 2)
+        m_pView->EndInteractionState(false);
     if (m_bValid)
         return;
+    ShowStage(1);
     EnableDlgItem(IDOK, true);
     EnableDlgItem(IDC_CONNECTOR_ADJUST, true);
     m_bValid = true;
@@ -296,8 +353,8 @@ void CCastConnectorDlg::DragPickedPoint(int x, int y)
     const CObjTriMesh saved = m_pElement ? *m_pElement : CObjTriMesh();
     p.x = hit[0], p.y = hit[1], p.z = hit[2];
     p.state = crown;
-    // Until a connector stands, a point dragged onto the facing side gets the section fitted
-    // as the picks do; afterwards a drag keeps the size.
+    // Until a connector stands, a point dragged looks for the nearest place where the section
+    // fits as the picks do; afterwards a drag keeps the place it is given.
     if (m_bStepStarted && Rebuild(!m_bValid)) {
         BecomeValid();
     } else if (m_bValid) {
@@ -309,6 +366,10 @@ void CCastConnectorDlg::DragPickedPoint(int x, int y)
             m_pElement->CalcBoundingBox();
             ElementChanged();
         }
+    } else {
+        // Why not, while the point moves; the question comes when it is let go.
+        Refuse(false);
+        m_bDragRefused = true;
     }
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
@@ -383,6 +444,12 @@ void CCastConnectorDlg::OnLButtonUp(int x, int y, unsigned flags)
     m_bDragging = false;
     if (m_pView)
         m_pView->SetMouseMode(m_nSavedMouseMode);
+    // A drag that ends without a connector says why (and offers a smaller section that fits).
+    if (m_bDragRefused && !m_bValid)
+        Refuse(true);
+    m_bDragRefused = false;
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
 }
 
 void CCastConnectorDlg::OnMouseMove(int x, int y, unsigned flags)
@@ -456,7 +523,7 @@ int CCastConnectorDlg::OnMouseWheel(unsigned flags, int delta, int screenX, int 
     }
     if (!taken)
         return 1;
-    if (Rebuild()) {
+    if (Rebuild(!m_bValid)) {
         BecomeValid();
         ShowArea();
         return 1;
@@ -470,6 +537,7 @@ int CCastConnectorDlg::OnMouseWheel(unsigned flags, int delta, int screenX, int 
         ElementChanged();
     } else {
         ShowArea();
+        Refuse(false);
     }
     return 1;
 }
@@ -498,19 +566,26 @@ void CCastConnectorDlg::OnEditFocusLost(int id)
     if (!m_bStepStarted || !m_pElement)
         return;
     const CObjTriMesh saved(*m_pElement);
-    if (Rebuild()) {
+    if (Rebuild(!m_bValid)) {
         BecomeValid();
         return;
     }
-    if (m_bValid) {
-        c.m_fRadiusX = rx, c.m_fRadiusY = ry;
-        m_pElement->m_Points = saved.m_Points;
-        m_pElement->m_Triangles = saved.m_Triangles;
-        m_pElement->DeleteEdges();
-        m_pElement->CalcBoundingBox();
-        ElementChanged();
-        SetDlgItemText(id, old);
+    if (!m_bValid) {
+        // Still no connector: why, and the largest section that fits, to take or not.
+        Refuse(true);
+        return;
     }
+    // The standing connector keeps its area, and the technician hears why the typed one was
+    // not taken.
+    const std::string why = FailureText();
+    c.m_fRadiusX = rx, c.m_fRadiusY = ry;
+    m_pElement->m_Points = saved.m_Points;
+    m_pElement->m_Triangles = saved.m_Triangles;
+    m_pElement->DeleteEdges();
+    m_pElement->CalcBoundingBox();
+    ElementChanged();
+    SetDlgItemText(id, old);
+    AfxMessageBox(why + StrFormat("\nThe connector keeps its area of %s mm².", old.c_str()), MB_OK);
 }
 
 // ---- Adjusting the borders -------------------------------------------------------------------------
@@ -604,14 +679,8 @@ void CCastConnectorDlg::DrawOverlay()
             glDisable(GL_LIGHTING);
             glColor3f(1.0f, 1.0f, 0.0f);
             glPointSize(3.0f);
-            glBegin(GL_LINE_LOOP);
-            for (const CQNLPt& p : side.curve.m_Points)
-                glVertex3f(p.x, p.y, p.z);
-            glEnd();
-            glBegin(GL_POINTS);
-            for (const CQNLPt& p : side.curve.m_Points)
-                glVertex3f(p.x, p.y, p.z);
-            glEnd();
+            DrawPoints(side.curve, GL_LINE_LOOP);
+            DrawPoints(side.curve, GL_POINTS);
             glPointSize(1.0f);
             side.editor.Draw();
         }
@@ -630,6 +699,21 @@ void CCastConnectorDlg::DrawOverlay()
         glVertex3f(a.x, a.y, a.z);
         glVertex3f(b.x, b.y, b.z);
         glEnd();
+        // A section that does not fit: drawn where it stood between the picks, and the points
+        // where it misses the crown (or falls behind its facing side) in red.
+        const CCastConnector& c = m_Connector;
+        if (!m_bValid && c.m_FailedSection.GetNumPoints() > 0) {
+            // Over the crowns, which hide the section's middle and lie round the missed points.
+            glDisable(GL_DEPTH_TEST);
+            glLineWidth(2.0f);
+            DrawPoints(c.m_FailedSection, GL_LINE_LOOP);
+            glLineWidth(1.0f);
+            glColor3f(1.0f, 0.0f, 0.0f);
+            glPointSize(6.0f);
+            DrawPoints(c.m_Missed, GL_POINTS);
+            glPointSize(1.0f);
+            glEnable(GL_DEPTH_TEST);
+        }
     }
     const float radius = m_pView->PixelsToWorldLength(6);
     for (int i = 0; i < picked.GetNumPoints(); ++i) {

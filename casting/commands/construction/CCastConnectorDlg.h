@@ -30,8 +30,6 @@ public:
     static constexpr float kMaxRatio = 4.0f;
     static constexpr float kMinTransition = -0.1f;
     static constexpr float kMaxTransition = 1.5f;
-    // One notch of the wheel (120 / 2400 mm).
-    static constexpr float kFitStep = 0.05f;
 
     CCastConnectorDlg();
     ~CCastConnectorDlg() override;
@@ -71,10 +69,14 @@ public:
     void UpdateHover(int x, int y);
     void DragPickedPoint(int x, int y);
     // Rebuilds the connector from the picked points into the emptied element: true on success.
-    // With fit, a section that does not fit between the crowns is made smaller until it does
-    // (CCastConnector::BuildFitted, one wheel step at a time); the field shows the area taken
-    // and the status bar says so.
-    bool Rebuild(bool fit = false);
+    // With search, a section that does not fit at the picks is placed at the nearest place
+    // where it fits at its size (CCastConnector::BuildNearPicks), and the status bar says so.
+    bool Rebuild(bool search = false);
+    // No connector: OK and "Adjust" disabled, picking on again (a new pick replaces one of
+    // the two), the reason in the hint and the failed section drawn. With ask, the reason in
+    // a message that offers the largest section that fits near the picks (Yes takes it, No
+    // keeps the refusal), or says that none does.
+    void Refuse(bool ask);
     // After a successful rebuild: OK and "Adjust" enabled once valid.
     void BecomeValid();
     // Why the last build gave no connector and where to pick instead (empty after a build).
@@ -92,6 +94,7 @@ public:
     bool m_bXHeld = false;
     bool m_bYHeld = false;
     bool m_bDragging = false;
+    bool m_bDragRefused = false; // a drag gave no connector
     int m_nHovered = -1;
     int m_nSavedMouseMode = 0;
 

@@ -1,6 +1,7 @@
 // Automated Construction (33712): the framework built from the colour markings of the model in
 // one undo step; and the colour-marking tracker of the curve-definition dialog. Both reach the
 // detection through the tool entry points.
+#include <algorithm>
 #include <memory>
 
 #include "app/program/CQNLApp.h"
@@ -16,6 +17,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 CCastAutoConstructSettings QnlAutoConstructSettings(const CQNLApp& app)
 {
@@ -100,11 +102,14 @@ void CCastAutoLineDetection::RunAutomatedConstruction(CObjTriMesh* model)
     std::string notBuilt;
     for (const std::string& line : m_NotBuilt)
         notBuilt += (notBuilt.empty() ? "" : "\n") + line;
+    // What was found of every marking kind and built from it, and a warning where the model's
+    // own colours may have been taken for markings.
+    const std::string found = FoundMarkingsReport();
     if (code < 0) {
         const std::string cause = !notBuilt.empty() && m_RunFailure.empty()
                                       ? "No element could be built:\n" + notBuilt
                                       : m_RunFailure;
-        CastShowFailure(QnlLoadString(404), cause);
+        CastShowFailure(QnlLoadString(404), CastTextWithCause(cause, found));
         return;
     }
     for (CObjTriMesh* element : result) {
@@ -115,8 +120,13 @@ void CCastAutoLineDetection::RunAutomatedConstruction(CObjTriMesh* model)
     doc.m_bOrderModified = true;
     doc.AutoSave();
     // What was built stays; what was not is named, so that the technician can build it by hand.
+    const int elements = static_cast<int>(std::count_if(result.begin(), result.end(), [](const CObjTriMesh* o) {
+        return o->m_nScanId % 2 == 0;
+    }));
+    std::string told = StrFormat(elements == 1 ? "Automated Construction built %d element." : "Automated Construction built %d elements.", elements);
     if (!notBuilt.empty())
-        CastShowFailure(kNotEverythingBuilt, notBuilt);
+        told = CastTextWithCause(told, CastTextWithCause(kNotEverythingBuilt, notBuilt));
+    CastShowFailure(told, found);
 }
 
 static void RegisterAutoConstructionRows(CQNLCommandRows&)
