@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/model/CQNLFailureCause.h"
 #include "core/model/CQNLBase.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/model/CQNLPt.h"
@@ -19,6 +20,8 @@ class CQNLPixelArray;
 
 class CQNLMeshPoints : public CQNLBase {
 public:
+    // Why the last CalcIsoSurface failed, for its command to name.
+    CQNLFailureCause m_Failure;
     CQNLMeshPoints();
     ~CQNLMeshPoints() override;
 

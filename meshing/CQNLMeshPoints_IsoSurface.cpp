@@ -50,6 +50,7 @@ int CQNLMeshPoints::CalcIsoSurface(CObjPtCloud* source, CObjTriMesh* mesh, float
 {
     const int timer = m_pMonitor->StartTimer();
     Status("Calculating iso-surfaces....");
+    m_Failure.Clear();
     m_Cloud.Clear();
     source->CalcBoundingBox();
     EnsureGrid(*source);
@@ -90,7 +91,9 @@ int CQNLMeshPoints::CalcIsoSurface(CObjPtCloud* source, CObjTriMesh* mesh, float
     // Nothing to mesh without a single tangent plane.
     if (m_Cloud.GetNumPoints() == 0) {
         Status("Ready");
-        return -1;
+        return m_Failure.Fail(StrFormat("no point has neighbours enough within the plane radius of %.4g mm to fit "
+                                        "its tangent plane",
+                                        static_cast<double>(planeRadius)));
     }
 
     Status("Building riemannian graph....");
@@ -110,7 +113,9 @@ int CQNLMeshPoints::CalcIsoSurface(CObjPtCloud* source, CObjTriMesh* mesh, float
     if (result != 0 || mesh->GetNumTriangles() == 0) {
         mesh->Clear();
         Status("Ready");
-        return -1;
+        return m_Failure.Fail(StrFormat("the marching cubes of %.4g mm found no surface within the projection "
+                                        "radius of %.4g mm",
+                                        static_cast<double>(cubeSize), static_cast<double>(projectionRadius)));
     }
     mesh->CalcBoundingBox();
     CQNLMeshFunc().CheckOrientation(mesh);

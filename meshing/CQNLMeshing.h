@@ -27,6 +27,7 @@
 #include <set>
 #include <vector>
 
+#include "core/model/CQNLFailureCause.h"
 #include "core/model/CQNLBase.h"
 #include "core/model/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
@@ -178,6 +179,8 @@ public:
     void PatchMeshCommand(CQNLObject* mesh, CQNLObject* cloud);
     void MeshCloudsMetaCommand(const std::vector<CQNLObject*>& selection);
 
+    // Why the last MeshCloud or MeshCloudPipeline failed, for its command to name.
+    CQNLFailureCause m_Failure;
     float m_fSearchRadius = -1.0f;
     float m_fMaxAngle = -1.0f;
     float m_fRelativeRadius = -1.0f;

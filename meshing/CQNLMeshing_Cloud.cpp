@@ -12,12 +12,14 @@
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "meshops/smoothing/CQNLSmoother.h"
+#include "platform/StrFormat.h"
 
 int CQNLMeshing::MeshCloud(CObjPtCloud* cloud, float radius, float maxAngle, float relativeRadius, int limited,
                            CObjTriMesh* mesh, int postprocessing, unsigned char silent)
 {
     if (!silent)
         m_pMonitor->Log(m_bUseNormals ? "Using normals: on\n" : "Using normals: off\n");
+    m_Failure.Clear();
     const int total = m_pMonitor->StartTimer();
     m_fSearchRadius = radius;
     m_fMaxAngle = maxAngle;
@@ -41,7 +43,7 @@ int CQNLMeshing::MeshCloud(CObjPtCloud* cloud, float radius, float maxAngle, flo
     for (CQNLPt& p : cloud->m_Points)
         p.state = -1;
 
-    int part = 0;
+    int part = 0, dropped = 0;
     for (int i = 0; i < n; ++i) {
         if (cloud->m_Points[static_cast<size_t>(i)].state != -1)
             continue;
@@ -54,6 +56,7 @@ int CQNLMeshing::MeshCloud(CObjPtCloud* cloud, float radius, float maxAngle, flo
         if (added < 3) {
             TruncateMesh(P, T);
             m_pMonitor->Log("part deleted\n");
+            ++dropped;
         }
         ++part;
     }
@@ -93,7 +96,16 @@ int CQNLMeshing::MeshCloud(CObjPtCloud* cloud, float radius, float maxAngle, flo
     if (!silent)
         QnlProgress().SetProgress(0);
     m_nCreated = 0;
-    return -1;
+    if (n < 3)
+        return m_Failure.Fail(StrFormat("the cloud has %d points, a triangle needs 3", n));
+    return m_Failure.Fail(
+        dropped > 0 ? StrFormat("within the search radius of %.4g mm and the angle of %.0f degrees no part grew to "
+                                "3 triangles (%d smaller ones left out)",
+                                static_cast<double>(radius), static_cast<double>(maxAngle * 57.29578f), dropped)
+                    : StrFormat("within the search radius of %.4g mm and the angle of %.0f degrees no triangle joins "
+                                "three of its points (their average distance is %.4g mm)",
+                                static_cast<double>(radius), static_cast<double>(maxAngle * 57.29578f),
+                                static_cast<double>(cloud->GetAvgPointDistance())));
 }
 
 namespace {
@@ -108,6 +120,7 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
                                    float tolerance, float maxHoleSize, int splitLimit)
 {
     m_pMonitor->LogFormat("Input cloud: %d points\n", cloud->GetNumPoints());
+    m_Failure.Clear();
     const int total = m_pMonitor->StartTimer();
 
     int timer = m_pMonitor->StartTimer();
@@ -121,7 +134,7 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
         m_pMonitor->LogElapsed(timer, "Sampling");
     }
     if (sampled->GetNumPoints() == 0)
-        return -1;
+        return m_Failure.Fail(StrFormat("sampling at %.4g mm left no point", static_cast<double>(spacing)));
     sampled->CalcBoundingBox();
 
     static const CSmoothingLevel kLevels[] = {{3.5f, 3, 0.05f}, {3.5f, 10, 0.1f}, {5.0f, 20, 0.2f}};
@@ -133,7 +146,7 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
         const int result = CQNLSmoother().SmoothCloudWithNormals(sampled.get(), smoothed.get(), level.radius * a,
                                                                  level.iterations, level.factor, 0);
         if (result != 0)
-            return result == kQnlStopped ? kQnlStopped : -1;
+            return result == kQnlStopped ? kQnlStopped : m_Failure.Fail("the smoothing of the sampled cloud failed");
         m_pMonitor->LogFormat("Smoothed cloud: %d points\n", smoothed->GetNumPoints());
         m_pMonitor->LogElapsed(timer, "Smoothing");
     } else {
@@ -146,9 +159,18 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
 
     timer = m_pMonitor->StartTimer();
     auto rough = std::make_unique<CObjTriMesh>();
+    const int sampledPoints = smoothed->GetNumPoints();
+    if (sampledPoints < 3)
+        return m_Failure.Fail(StrFormat("sampling at %.4g mm and smoothing left %d points, too few to mesh",
+                                        static_cast<double>(spacing), sampledPoints));
     if (MeshCloud(smoothed.get(), 4.0f * smoothed->GetAvgPointDistance(), 2.0943952f, -1.0f, 0, rough.get(), 0, 0) !=
-        0)
-        return -1;
+        0) {
+        const std::string why = m_Failure.Text();
+        m_Failure.Clear();
+        return m_Failure.Fail(StrFormat("the %d points left after sampling at %.4g mm give no mesh: ", sampledPoints,
+                                        static_cast<double>(spacing)) +
+                              why);
+    }
     m_pMonitor->LogElapsed(timer, "Meshing");
     smoothed.reset();
 
@@ -156,7 +178,7 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
     CQNLMeshFunc func;
     auto cleaned = std::make_unique<CObjTriMesh>();
     if (func.ClearSingleVertexConnections(rough.get(), cleaned.get(), 0) != 0)
-        return -1;
+        return m_Failure.Fail("clearing the single-vertex connections of the rough mesh failed");
     m_pMonitor->LogElapsed(timer, "Clear single vertex connections");
 
     rough->Clear();
@@ -166,7 +188,7 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
     RemoveSmallParts(rough.get(), splitLimit);
     m_pMonitor->LogElapsed(timer, "Splitting");
     if (rough->GetNumPoints() == 0)
-        return -1;
+        return m_Failure.Fail(StrFormat("every part of the mesh has fewer points than the split limit of %d", splitLimit));
 
     if (tolerance < 0.0f) {
         *output = *rough;
@@ -174,10 +196,10 @@ int CQNLMeshing::MeshCloudPipeline(CObjPtCloud* cloud, CObjTriMesh* output, floa
         output->CalcNormals();
         m_pMonitor->Log("No Reducing\n");
     } else if (CReduceSTLFunc().ReduceMesh(rough.get(), output, tolerance, 0.0f, 0.05f, 0, 50, -1.0f) != 0) {
-        return -1;
+        return m_Failure.Fail(StrFormat("reducing the mesh within %.4g mm failed", static_cast<double>(tolerance)));
     }
     if (output->GetNumPoints() == 0)
-        return -1;
+        return m_Failure.Fail(StrFormat("reducing the mesh within %.4g mm left no point", static_cast<double>(tolerance)));
     m_pMonitor->LogElapsed(total, "\nComplete meshing");
     return 0;
 }

@@ -31,7 +31,8 @@ void CVorlo_NoiseFilter::SmoothLaplace(const std::vector<CQNLObject*>& selection
             delete smoothed;
             break;
         }
-        pending.Add(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
+        // A radius too small to reach a neighbour moves no point: told, and nothing added.
+        pending.Add(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true, true);
     }
     pending.HandOver();
     m_pMonitor->LogElapsed(timer, "Smoothing");

@@ -23,13 +23,15 @@ void CQNLMeshFunc::SplitMeshesCommand(const std::vector<CQNLObject*>& selection)
     {
         CQNLToolboxCommand command(*m_pDoc, "Split Meshes", "Splitting...");
         std::vector<CObjTriMesh*> parts;
+        std::string whole;
         for (CObjTriMesh* mesh : meshes) {
             parts.clear();
             SplitIntoParts(mesh, parts);
             if (parts.size() < 2) {
-                // One part: the mesh stays as it is.
+                // One part: the mesh stays as it is, and the user learns why nothing was added.
                 for (CObjTriMesh* part : parts)
                     delete part;
+                whole += (whole.empty() ? "" : ", ") + mesh->GetName();
                 continue;
             }
             for (size_t i = 0; i < parts.size(); ++i) {
@@ -42,6 +44,9 @@ void CQNLMeshFunc::SplitMeshesCommand(const std::vector<CQNLObject*>& selection)
             if (keep != 1)
                 command.MoveToUndo(mesh);
         }
+        if (!whole.empty())
+            CQNLToolboxCommand::Refuse(StrFormat("Split Meshes: nothing to split, %s %s one part", whole.c_str(),
+                                                 whole.find(", ") == std::string::npos ? "is" : "are each"));
     }
     m_pMonitor->LogElapsed(timer, "Splitting");
 }

@@ -113,13 +113,14 @@ void CQNLMeshFunc::AlignNormalsCommand(const std::vector<CQNLObject*>& selection
     {
         CQNLToolboxCommand command(*m_pDoc, "Align Normals", "Alinging...");
         // The result joins the document beside its source, which then leaves into the undo
-        // step when it is not kept.
-        command.ForEachMesh(meshes, 1, "Normals Aligned", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
-            AlignNormals(mesh, result);
-            return 0;
-        });
+        // step when it is not kept; a mesh whose normals were aligned already stays.
+        const std::vector<CObjTriMesh*> aligned =
+            command.ForEachMesh(meshes, 1, "Normals Aligned", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                AlignNormals(mesh, result);
+                return 0;
+            });
         if (keep != 1)
-            for (CObjTriMesh* mesh : meshes)
+            for (CObjTriMesh* mesh : aligned)
                 command.MoveToUndo(mesh);
     }
     m_pMonitor->LogElapsed(timer, "Aligning Normals");

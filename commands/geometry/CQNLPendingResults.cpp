@@ -10,9 +10,9 @@ CQNLPendingResults::~CQNLPendingResults()
 }
 
 void CQNLPendingResults::Add(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group,
-                             bool sourceDisplayMode)
+                             bool sourceDisplayMode, bool refuseUnchanged)
 {
-    m_Results.push_back({source, result, keepSource, group, sourceDisplayMode});
+    m_Results.push_back({source, result, keepSource, group, sourceDisplayMode, refuseUnchanged});
 }
 
 bool CQNLPendingResults::HandOver()
@@ -21,7 +21,13 @@ bool CQNLPendingResults::HandOver()
         return false;
     std::vector<CPending> results;
     results.swap(m_Results);
-    for (CPending& pending : results)
-        m_Command.AddResult(pending.source, pending.result, pending.keepSource, pending.group, pending.sourceDisplayMode);
+    for (CPending& pending : results) {
+        if (pending.refuseUnchanged)
+            m_Command.AddChangedResult(pending.source, pending.result, pending.keepSource, pending.group,
+                                       pending.sourceDisplayMode);
+        else
+            m_Command.AddResult(pending.source, pending.result, pending.keepSource, pending.group,
+                                pending.sourceDisplayMode);
+    }
     return true;
 }

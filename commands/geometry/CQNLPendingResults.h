@@ -26,7 +26,10 @@ public:
     // Whether ESC was pressed since the results began to be computed.
     bool Stopped() const { return m_Esc.Pressed(); }
     // Keeps a result for the hand-over (CQNLToolboxCommand::AddResult's arguments); owned here.
-    void Add(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group, bool sourceDisplayMode);
+    // With refuseUnchanged a result that is its source again is told and not handed over
+    // (CQNLToolboxCommand::AddChangedResult).
+    void Add(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group, bool sourceDisplayMode,
+             bool refuseUnchanged = false);
     // Every kept result to the document in the order kept, unless ESC was pressed: then they are
     // deleted. Whether they were handed over.
     bool HandOver();
@@ -38,6 +41,7 @@ private:
         int keepSource;
         std::string group;
         bool sourceDisplayMode;
+        bool refuseUnchanged;
     };
     CQNLToolboxCommand& m_Command;
     CQNLEscWatch m_Esc;

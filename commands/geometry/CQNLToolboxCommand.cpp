@@ -1,4 +1,5 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "commands/geometry/ToolboxSelection.h"
 
 #include "app/program/CQNLApp.h"
@@ -7,6 +8,7 @@
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "tools/parameters/CKODDlg.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
@@ -82,10 +84,12 @@ void CQNLToolboxCommand::AddResult(CQNLObject* source, CQNLObject* result, int k
         result->SetDisplayMode(displayMode);
 }
 
-void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
-                                     bool sourceDisplayMode, const std::string& failMessage,
-                                     const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
+std::vector<CObjTriMesh*> CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource,
+                                                          const std::string& group, bool sourceDisplayMode,
+                                                          const std::string& failMessage,
+                                                          const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
 {
+    std::vector<CObjTriMesh*> done;
     for (CObjTriMesh* mesh : meshes) {
         auto* result = new CObjTriMesh;
         const CQNLEscWatch esc;
@@ -95,11 +99,43 @@ void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, in
             delete result;
             continue;
         }
-        if (code == 0)
-            AddResult(mesh, result, keepSource, group, sourceDisplayMode);
-        else
+        if (code != 0)
             Fail(result, failMessage);
+        else if (AddChangedResult(mesh, result, keepSource, group, sourceDisplayMode))
+            done.push_back(mesh);
     }
+    return done;
+}
+
+bool CQNLToolboxCommand::Unchanged(const CQNLObject& source, const CQNLObject& result, bool normals)
+{
+    // A point list's normals are part of what a command may make (fitted normals of a flat
+    // patch whose points stay), so they count unless the command makes none of its own; a
+    // mesh's follow from its triangles.
+    return QnlSameGeometryWithin(source, result, kUnchangedWithin, normals);
+}
+
+std::string CQNLToolboxCommand::NothingToChange(const CQNLObject& source) const
+{
+    return StrFormat("%s: nothing to change in %s", m_StepName.c_str(), source.GetName().c_str());
+}
+
+std::string CQNLToolboxCommand::AlreadyAligned(const CQNLObject& object)
+{
+    return StrFormat("%s is already aligned: aligning it would move it by no more than %.4f mm",
+                     object.GetName().c_str(), static_cast<double>(kUnchangedWithin));
+}
+
+bool CQNLToolboxCommand::AddChangedResult(CQNLObject* source, CQNLObject* result, int keepSource,
+                                          const std::string& group, bool sourceDisplayMode,
+                                          const std::string& unchangedMessage, bool normals)
+{
+    if (Unchanged(*source, *result, normals)) {
+        Fail(result, unchangedMessage.empty() ? NothingToChange(*source) : unchangedMessage);
+        return false;
+    }
+    AddResult(source, result, keepSource, group, sourceDisplayMode);
+    return true;
 }
 
 void CQNLToolboxCommand::MoveToUndo(CQNLObject* source)

@@ -56,6 +56,23 @@ public:
     // gives it the group name and, when asked, the display mode the source had.
     void AddResult(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group,
                    bool sourceDisplayMode);
+    // A result whose points all lie within this distance (mm, in every coordinate) of its
+    // source's changed nothing: what is left is the rounding of the computation that made it.
+    static constexpr float kUnchangedWithin = 0.0001f;
+    // Whether the result is its source again by its geometry (QnlSameGeometryWithin within
+    // kUnchangedWithin: the same kind, points, triangles, in any order; a point list's normals
+    // too unless normals is false, for a command that makes no normals of its own).
+    static bool Unchanged(const CQNLObject& source, const CQNLObject& result, bool normals = true);
+    // The text a command that changed nothing shows: "<step>: nothing to change in <name>".
+    std::string NothingToChange(const CQNLObject& source) const;
+    // What an alignment that would move the object by no more than kUnchangedWithin tells:
+    // "<name> is already aligned: aligning it would move it by no more than 0.0001 mm".
+    static std::string AlreadyAligned(const CQNLObject& object);
+    // AddResult, unless the result is its source again: then the result is deleted, the user is
+    // told so (unchangedMessage, or NothingToChange when empty), no undo step begins for it and
+    // false is returned. normals: as for Unchanged.
+    bool AddChangedResult(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group,
+                          bool sourceDisplayMode, const std::string& unchangedMessage = "", bool normals = true);
     // Takes the source out of the object list into the undo step (Undo puts it back).
     void MoveToUndo(CQNLObject* source);
     // One object failed: the result is deleted and the message, when not empty, is shown.
@@ -63,10 +80,12 @@ public:
     static void Fail(CQNLObject* result, const std::string& message);
 
     // The common loop of the mesh commands: for each mesh a new mesh, work(mesh, result) with 0
-    // for success; success adds the result (AddResult with the arguments given), anything else
-    // is a failure of that mesh (Fail with the message, empty: none). A mesh whose work saw ESC
-    // gives neither a result nor a message; the loop goes on with the next one.
-    void ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
+    // for success; success adds the result (AddChangedResult with the arguments given: a result
+    // that is its mesh again is told and not added), anything else is a failure of that mesh
+    // (Fail with the message, empty: none). A mesh whose work saw ESC
+    // gives neither a result nor a message; the loop goes on with the next one. Returns the meshes
+    // whose result was added.
+    std::vector<CObjTriMesh*> ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
                      bool sourceDisplayMode, const std::string& failMessage,
                      const std::function<int(CObjTriMesh* mesh, CObjTriMesh* result)>& work);
 

@@ -1,13 +1,26 @@
 #pragma once
 // Whether a command's result is its input again: a cloud with the same points (positions and
 // normals) in the same order, a mesh with the same points and the same triangles in the same
-// order. A command whose result is its input changed nothing and says so in place of leaving an
-// undo step that holds a copy.
+// order, or (QnlSameGeometryWithin) an object of the same kind whose points lie within a
+// tolerance of the input's in any order. A command whose result is its input changed nothing and
+// says so in place of leaving an undo step that holds a copy.
 #include <algorithm>
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+
+class CQNLObject;
+
+// Whether b is a again by its geometry: both point lists or both meshes, with as many points
+// (and triangles); each point of b lies within tolerance (in every coordinate) of a point of a,
+// and every point of a is so met; a mesh's triangles are the same over the points so paired,
+// each by its corners in turn from any corner, in any order. With normals, a point list's paired
+// points also turn their normals by no more than normalTolerance in any component. The order of
+// points and triangles does not count: a result built anew from its input in another order is
+// the input again all the same.
+bool QnlSameGeometryWithin(const CQNLObject& a, const CQNLObject& b, float tolerance, bool normals = false,
+                           float normalTolerance = 0.001f);
 
 inline bool QnlSamePoints(const CObjPtCloud& a, const CObjPtCloud& b)
 {

@@ -34,7 +34,7 @@ void CQNLMeshPoints::MeshCommand(const std::vector<CQNLObject*>& selection)
         // A cloud that gives no surface is reported; its source stays as it was.
         if (CalcIsoSurface(cloud, mesh, dlg.m_fRiemannRadius * d, dlg.m_fPlaneRadius * d, dlg.m_fProjectionRadius * d,
                            dlg.m_fCubeSize * d, dlg.m_fSmoothing) != 0) {
-            CQNLToolboxCommand::Fail(mesh, StrFormat("Error meshing %s", cloud->GetName().c_str()));
+            CQNLToolboxCommand::Fail(mesh, m_Failure.Named(StrFormat("Error meshing %s", cloud->GetName().c_str())));
             continue;
         }
         command.AddResult(cloud, mesh, dlg.m_nKeepOldData, "Meshed", false);

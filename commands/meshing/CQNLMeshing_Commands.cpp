@@ -40,9 +40,9 @@ void MeshEachCloud(CQNLMeshing& mesher, CQNLToolboxCommand& command, const std::
         }
         if (result != 0) {
             mesher.m_pMesh = nullptr;
-            CQNLToolboxCommand::Fail(mesh, numbered && clouds.size() > 1
-                                               ? StrFormat("Error meshing cloud %d", static_cast<int>(i))
-                                               : std::string("Error meshing cloud"));
+            CQNLToolboxCommand::Fail(mesh, mesher.m_Failure.Named(numbered && clouds.size() > 1
+                                                                      ? StrFormat("Error meshing cloud %d", static_cast<int>(i))
+                                                                      : std::string("Error meshing cloud")));
             continue;
         }
         command.AddResult(clouds[i], mesh, keep, "Meshed", false);

@@ -49,7 +49,7 @@ void CQNLCreateModelNew::CreateModelCommand(const std::vector<CQNLObject*>& stum
     if (rc < 0) {
         for (CObjTriMesh* cap : caps)
             delete cap;
-        QnlUI().MessageBox("Error creating model", 0);
+        QnlUI().MessageBox(m_Failure.Named("Error creating model"), 0);
         QnlUI().SetStatusText("Ready", 0);
         return;
     }

@@ -41,7 +41,7 @@ void CQNLCreateModel::CreateModelWithStumps(const std::vector<CQNLObject*>& line
     if (CreateModel(lines, jaw, dlg.m_fRootLength, dlg.m_fRootAngle, roots, model.get()) < 0) {
         for (CObjTriMesh* root : roots)
             delete root;
-        QnlUI().MessageBox("Error creating model", 0);
+        QnlUI().MessageBox(m_Failure.Named("Error creating model"), 0);
         return;
     }
     for (size_t i = 0; i < roots.size(); ++i) {

@@ -35,8 +35,17 @@ void CQNLSmoother::LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>
         if (object->GetType() != CQNLObject::kPtCloud)
             continue;
         auto* cloud = static_cast<CObjPtCloud*>(object);
-        auto* smoothed = new CObjPtCloud;
         const float a = cloud->GetAvgPointDistance();
+        // No neighbour within a radius of 0, no move within a limit of 0: the smoothing would
+        // give the cloud back with its points where they are (only the points whose normal
+        // cannot be estimated left out), which is no smoothing.
+        if (!(factor * a > 0.0f) || limit == 0.0f) {
+            CQNLToolboxCommand::Refuse(command.NothingToChange(*cloud) +
+                                       (limit == 0.0f ? ": a limit of 0 moves no point"
+                                                      : ": a search radius of 0 moves no point"));
+            continue;
+        }
+        auto* smoothed = new CObjPtCloud;
         const int result = SmoothCloudWithNormals(cloud, smoothed, factor * a, iterations, limit, 0);
         // ESC: what was made is dropped without a message, and the clouds after it are left.
         if (result == kQnlStopped) {
@@ -47,7 +56,9 @@ void CQNLSmoother::LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>
             CQNLToolboxCommand::Fail(smoothed, StrFormat("Error smoothing Object %s", cloud->GetName().c_str()));
             continue;
         }
-        command.AddResult(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
+        // A radius or limit of 0 moves no point: told, and nothing added.
+        if (!command.AddChangedResult(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true))
+            continue;
         m_pMonitor->Log(StrFormat("Smoothing radius: %f * %f = %f\n", factor, a, factor * a));
         m_pMonitor->Log(StrFormat("Smoothing limited to %f in maximum %d iterations\n", limit, iterations));
     }

@@ -8,7 +8,6 @@
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
-#include "commands/geometry/SameSurface.h"
 #include "commands/geometry/ToolboxSelection.h"
 #include "core/math/CQNLQTrafo.h"
 #include "core/services/CQNLCamera.h"
@@ -23,8 +22,6 @@
 namespace {
 constexpr int kGouraud = 12;
 constexpr int kRayCount = 500;
-// A scan that aligning moves by no more than this (mm) in any direction is already aligned.
-constexpr float kAlignedWithin = 0.0001f;
 } // namespace
 
 void CQNLInEarFunc::Preprocess(const std::vector<CQNLObject*>& selection)
@@ -67,13 +64,7 @@ void CQNLInEarAlign::Align(CObjTriMesh* scan, const std::vector<CQNLObject*>& re
     }
     // The best placement is where the scan lies (the fit's rounding aside, a move of a few
     // nanometres): it is told, and no undo step holds a copy.
-    if (QnlSameSurfaceWithin(*scan, *aligned, kAlignedWithin)) {
-        CQNLToolboxCommand::Fail(aligned, StrFormat("%s is already aligned: aligning it would move it by no more than "
-                                                    "%.4f mm",
-                                                    scan->GetName().c_str(), static_cast<double>(kAlignedWithin)));
-        return;
-    }
-    command.AddResult(scan, aligned, 0, "Aligned", true);
+    command.AddChangedResult(scan, aligned, 0, "Aligned", true, CQNLToolboxCommand::AlreadyAligned(*scan));
 }
 
 void CQNLInEarAlign::AlignMeta(const std::vector<CQNLObject*>& selection)

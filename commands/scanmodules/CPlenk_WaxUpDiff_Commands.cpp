@@ -47,10 +47,12 @@ void CPlenk_WaxUpDiff::AlignWaxUp(const std::vector<CQNLObject*>& waxUps, const 
         CQNLToolboxCommand::Fail(result, "Aligning failed!");
         return;
     }
-    // The stump is the reference: it stays, and the aligned wax-up is shown as it is.
+    // The stump is the reference: it stays, and the aligned wax-up is shown as it is. A wax-up
+    // that lies on the stump already (a copy of it) would move by the fit's rounding only: it is
+    // told, and no undo step holds a copy.
     const int keep = waxUp == stump ? 1 : dlg.m_nKeepOldData;
-    command.AddResult(waxUp, result, keep, "Aligned", false);
-    result->SetDisplayMode(stump->GetDisplayMode());
+    if (command.AddChangedResult(waxUp, result, keep, "Aligned", false, CQNLToolboxCommand::AlreadyAligned(*waxUp)))
+        result->SetDisplayMode(stump->GetDisplayMode());
 }
 
 void CPlenk_WaxUpDiff::MeshSubtraction(CQNLObject* mesh, CQNLObject* subtrahend)

@@ -37,14 +37,16 @@ void CQNLScanProcessing::MeshCloud(const std::vector<CQNLObject*>& selection)
         CObjPtCloud work;
         work = *cloud;
         auto* mesh = new CObjTriMesh;
-        const int code = CQNLMeshing().MeshCloud(&work, 4.0f * cloud->m_fAvgPointDistance, 2.0943952f, -1.0f, 0, mesh, 0, 0);
+        CQNLMeshing mesher;
+        const int code = mesher.MeshCloud(&work, 4.0f * cloud->m_fAvgPointDistance, 2.0943952f, -1.0f, 0, mesh, 0, 0);
         if (pending.Stopped()) {
             delete mesh;
             break;
         }
         if (code != 0) {
-            CQNLToolboxCommand::Fail(mesh, objects.size() == 1 ? std::string("Error meshing cloud")
-                                                               : StrFormat("Error meshing cloud %d", static_cast<int>(i)));
+            CQNLToolboxCommand::Fail(mesh, mesher.m_Failure.Named(objects.size() == 1
+                                                                      ? std::string("Error meshing cloud")
+                                                                      : StrFormat("Error meshing cloud %d", static_cast<int>(i))));
             continue;
         }
         mesh->SetDisplayMode(CQNLObject::kGouraud);

@@ -21,9 +21,10 @@ namespace {
 constexpr int kGouraud = 12;
 
 // Meshes every selected cloud with the work into a new mesh that replaces the cloud (or stays
-// beside it with keep set); a failure tells the cloud's name and keeps it.
+// beside it with keep set); a failure tells the cloud's name (and the cause, when the work's
+// failure record names one) and keeps it.
 void MeshEachCloud(CQNLDoc& doc, const std::vector<CQNLObject*>& selection, int keep,
-                   const std::function<int(CObjPtCloud*, CObjTriMesh*)>& work)
+                   const std::function<int(CObjPtCloud*, CObjTriMesh*)>& work, const CQNLFailureCause* cause = nullptr)
 {
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     const std::vector<CQNLObject*> objects = selection;
@@ -34,7 +35,8 @@ void MeshEachCloud(CQNLDoc& doc, const std::vector<CQNLObject*>& selection, int 
             continue;
         auto* mesh = new CObjTriMesh;
         if (work(static_cast<CObjPtCloud*>(object), mesh) != 0) {
-            CQNLToolboxCommand::Fail(mesh, QnlVeltErrorText("Error meshing Object %s", object));
+            const std::string error = QnlVeltErrorText("Error meshing Object %s", object);
+            CQNLToolboxCommand::Fail(mesh, cause ? cause->Named(error) : error);
             continue;
         }
         command.AddResult(object, mesh, keep, "Meshed", false);
@@ -59,7 +61,7 @@ void CVeltMeshing::MeshCloud(const std::vector<CQNLObject*>& selection)
     MeshEachCloud(*m_pDoc, selection, dlg.m_nKeepOldData, [&](CObjPtCloud* cloud, CObjTriMesh* mesh) {
         const float avg = cloud->GetAvgPointDistance();
         return Triangulate(cloud, mesh, projection * avg, cube * avg, QnlVeltOptions().EnlHoles, nullptr, false);
-    });
+    }, &m_Failure);
 }
 
 void CVeltMain::Meshing(const std::vector<CQNLObject*>& selection)

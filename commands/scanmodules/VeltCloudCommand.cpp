@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "commands/geometry/CQNLToolboxCommand.h"
-#include "commands/geometry/SameSurface.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
@@ -44,14 +43,12 @@ void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std
             CQNLToolboxCommand::Fail(result, QnlVeltErrorText(texts.error, cloud));
             continue;
         }
-        // A filter that moved, dropped and turned no point made nothing new: the cloud stays and
-        // no undo step holds a copy of it.
-        if (refuseUnchanged && QnlSamePoints(*cloud, *result)) {
-            CQNLToolboxCommand::Fail(result, StrFormat("%s: nothing to change in %s", texts.step,
-                                                       cloud->GetName().c_str()));
+        // A filter that moved and dropped no point made nothing new (whatever normals it estimated
+        // on the way): the cloud stays, the user is told, and no undo step holds a copy of it.
+        if (!refuseUnchanged)
+            command.AddResult(cloud, result, keepSource, texts.group, true);
+        else if (!command.AddChangedResult(cloud, result, keepSource, texts.group, true, "", false))
             continue;
-        }
-        command.AddResult(cloud, result, keepSource, texts.group, true);
         if (done)
             done(cloud, result);
     }
@@ -121,7 +118,8 @@ void QnlSampleCloudCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selecti
             const float d = cloud->GetAvgPointDistance();
             monitor->LogFormat("Sample radius: %.1f * %f = %f\n", factor, d, factor * d);
             monitor->LogFormat("Sampled cloud contains %d points\n\n", result->GetNumPoints());
-        });
+        },
+        true);
 }
 
 void QnlSmoothCloudCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, CVeltSmoothingDlg& dlg,
@@ -142,5 +140,6 @@ void QnlSmoothCloudCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selecti
             const float d = cloud->GetAvgPointDistance();
             monitor->LogFormat("Smoothing radius: %f * %f = %f\n", factor, d, factor * d);
             monitor->LogFormat("Smoothing limited to %f in maximum %d iterations\n\n", limit, iterations);
-        });
+        },
+        true);
 }

@@ -27,9 +27,11 @@ std::string QnlVeltErrorText(const char* format, const CQNLObject* object);
 
 class CVeltSmoothingDlg;
 
-// With refuseUnchanged a result holding the cloud's points unchanged is no result: the user is
-// told that nothing changed and the cloud stays (a filter that removes points, such as outlier
-// removal, has then found nothing to remove).
+// With refuseUnchanged a result whose points lie where the cloud's lie is no result
+// (CQNLToolboxCommand::AddChangedResult): the user is told that nothing changed and the cloud
+// stays (a filter that removes points, such as outlier removal, has then found nothing to
+// remove; a smoothing or sampling too small to move a point has done nothing). Sample Cloud and
+// Smooth Cloud refuse so.
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud* cloud, CObjPtCloud* result)>& work,
                          const std::function<void(CObjPtCloud* cloud, CObjPtCloud* result)>& done = {},

@@ -1,5 +1,6 @@
 // The model with insertable stumps: the tapered roots below the stump lines and the jaw without
 // the stump regions.
+#include "platform/StrFormat.h"
 #include "meshops/modelling/CQNLCreateModel.h"
 
 #include <cmath>
@@ -16,11 +17,12 @@
 int CQNLCreateModel::CreateModel(const std::vector<CQNLObject*>& lines, CObjTriMesh* jaw, float rootLength,
                                  float rootAngle, std::vector<CObjTriMesh*>& roots, CObjTriMesh* model)
 {
+    m_Failure.Clear();
     std::vector<CObjPtCloud*> polylines;
     for (CQNLObject* object : lines) {
         auto* line = dynamic_cast<CObjPtCloud*>(object);
         if (!line)
-            return -1;
+            return m_Failure.Fail(StrFormat("%s is no stump line (a line drawn on the jaw)", object->GetName().c_str()));
         auto root = std::make_unique<CObjTriMesh>();
         if (CreateRoot(line, root.get(), rootLength, rootAngle) < 0)
             return -1;
@@ -35,7 +37,7 @@ int CQNLCreateModel::CreateRoot(CObjPtCloud* line, CObjTriMesh* mesh, float root
     const int n = line->GetNumPoints();
     if (n < 3) {
         m_pMonitor->LogFormat("Stump line with %d points: no root\n", n);
-        return -1;
+        return m_Failure.Fail(StrFormat("the stump line %s has %d points, a root needs 3", line->GetName().c_str(), n));
     }
     double sx = 0, sy = 0;
     float zMin = line->m_Points.front().z;
@@ -50,7 +52,7 @@ int CQNLCreateModel::CreateRoot(CObjPtCloud* line, CObjTriMesh* mesh, float root
         extent = extent || p.x != cx || p.y != cy;
     if (!extent) {
         m_pMonitor->LogFormat("Stump line without extent around its centre: no root\n");
-        return -1;
+        return m_Failure.Fail(StrFormat("the stump line %s has no extent around its centre", line->GetName().c_str()));
     }
     const float zLow = zMin - rootLength;
     const float t = std::tan(static_cast<float>(rootAngle * 3.14159265358979323846 / 180.0));
@@ -84,10 +86,10 @@ int CQNLCreateModel::CutStumpsFromJaw(const std::vector<CObjPtCloud*>& lines, CO
         CObjTriMesh inner, outer;
         CObjPtCloud projected;
         if (CQNLClipMesh().SplitMesh(model, line, true, &inner, &outer, &projected, -1, -1, 5.0f * edge) != 0)
-            return -1;
+            return m_Failure.Fail(StrFormat("the jaw could not be cut along the stump line %s", line->GetName().c_str()));
         *model = inner.GetNumTriangles() > outer.GetNumTriangles() ? inner : outer;
     }
     return CQNLCollapseEdge().CollapseShortEdges(model, model, 0.5f * model->GetAverageEdgeLength(), true, -1) != 0
-               ? -1
+               ? m_Failure.Fail("collapsing the short edges of the jaw without its stumps failed")
                : 0;
 }

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "core/model/CQNLFailureCause.h"
 #include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
@@ -22,6 +23,8 @@ class CQNLObject;
 
 class CQNLCreateModel : public CQNLBase {
 public:
+    // Why the last model creation failed, for its command to name.
+    CQNLFailureCause m_Failure;
     CQNLCreateModel() = default;
     ~CQNLCreateModel() override = default;
 

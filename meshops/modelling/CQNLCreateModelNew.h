@@ -22,6 +22,7 @@
 
 #include <vector>
 
+#include "core/model/CQNLFailureCause.h"
 #include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
@@ -30,6 +31,8 @@ class CQNLObject;
 
 class CQNLCreateModelNew : public CQNLBase {
 public:
+    // Why the last model creation failed, for its command to name.
+    CQNLFailureCause m_Failure;
     CQNLCreateModelNew() = default;
     ~CQNLCreateModelNew() override = default;
 

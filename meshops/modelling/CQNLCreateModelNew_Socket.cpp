@@ -1,4 +1,5 @@
 // Model creation: the caps of the stumps and the jaw model with one socket per cap root.
+#include "platform/StrFormat.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"
 
 #include <cmath>
@@ -42,19 +43,24 @@ int CQNLCreateModelNew::BuildStumpModels(const std::vector<CQNLObject*>& stumps,
                                          int manufacturingType, float thickness, float holeRadius,
                                          std::vector<CObjTriMesh*>& caps, CObjTriMesh* jawModel)
 {
+    m_Failure.Clear();
     caps.reserve(stumps.size());
     std::vector<std::unique_ptr<CObjPtCloud>> rims;
     std::vector<CObjPtCloud*> rimList;
     for (CQNLObject* object : stumps) {
         auto* stump = dynamic_cast<CObjTriMesh*>(object);
         if (!stump)
-            return -1;
+            return m_Failure.Fail(StrFormat("%s is no stump mesh", object->GetName().c_str()));
         rims.push_back(std::make_unique<CObjPtCloud>());
         rimList.push_back(rims.back().get());
         auto cap = std::make_unique<CObjTriMesh>();
         if (BuildStumpCap(stump, cap.get(), rims.back().get(), rootLength, rootAngle, distance, enlargement, coneAxis,
-                          manufacturingType, thickness, holeRadius) < 0)
-            return -1;
+                          manufacturingType, thickness, holeRadius) < 0) {
+            const std::string why = m_Failure.Text();
+            m_Failure.Clear();
+            return m_Failure.Fail(StrFormat("the cap of %s: %s", stump->GetName().c_str(),
+                                            why.empty() ? "its construction failed" : why.c_str()));
+        }
         caps.push_back(cap.release());
     }
     return BuildJawWithSockets(jaw, jawModel, rimList) < 0 ? -1 : 0;
@@ -71,11 +77,11 @@ int CQNLCreateModelNew::BuildJawWithSockets(CObjTriMesh* jaw, CObjTriMesh* model
             return -1;
     }
     if (CQNLCollapseEdge().CollapseShortEdges(model, model, 0.5f * model->GetAverageEdgeLength(), true, -1) != 0)
-        return -1;
+        return m_Failure.Fail("collapsing the short edges of the jaw with its socket openings failed");
     RemoveSpikes(model);
     for (size_t i = 0; i < rims.size(); ++i)
         if (BuildSocket(model, rims[i], outlines[i].get()) < 0)
-            return -1;
+            return m_Failure.Fail("a socket could not be built into its opening");
     model->UpdateEdges();
     model->CalcNormals();
     model->CalcBoundingBox();
@@ -88,8 +94,9 @@ int CQNLCreateModelNew::CutSocketOpening(CObjTriMesh* model, CObjPtCloud* rim, C
     model->UpdateEdges();
     const CQNLMeshGrid* grid = model->GetMeshGrid();
     if (!grid)
-        return -1;
+        return m_Failure.Fail("the jaw has no triangles to cut the socket into");
     const int pairs = rim->GetNumPoints() / 2;
+    int missed = 0;
     for (int k = 0; k < pairs; ++k) {
         float d[3];
         PairDirection(*rim, k, *m_pMath, d);
@@ -99,15 +106,21 @@ int CQNLCreateModelNew::CutSocketOpening(CObjTriMesh* model, CObjPtCloud* rim, C
         int triangle = -1;
         grid->FirstHitOnRay(origin, d, triangle, hit);
         // Every pair needs its point on the opening: a missed ray fails the socket.
-        if (triangle < 0)
-            return -1;
+        if (triangle < 0) {
+            ++missed;
+            continue;
+        }
         outline->AddPoint(QnlModelPoint(hit[0], hit[1], hit[2]));
     }
+    if (missed > 0)
+        return m_Failure.Fail(StrFormat("%d of the %d rays from the root's rim miss the jaw, so no socket opening is "
+                                        "cut (the stump lies at or beyond the jaw's edge)",
+                                        missed, pairs));
     outline->CalcBoundingBox();
     CObjTriMesh inner, outer;
     CObjPtCloud projected;
     if (CQNLClipMesh().SplitMesh(model, outline, true, &inner, &outer, &projected, -1, -1, searchRadius) != 0)
-        return -1;
+        return m_Failure.Fail("the jaw could not be cut along the socket opening");
     *model = inner.GetNumTriangles() > outer.GetNumTriangles() ? inner : outer;
     return 0;
 }

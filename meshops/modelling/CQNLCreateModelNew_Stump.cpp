@@ -1,5 +1,6 @@
 // Model creation: the closed cap of a stump scan with its cone root, the socket rim for the jaw,
 // and the pin hole drilled across the root of a hollow cap.
+#include "platform/StrFormat.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"
 
 #include <algorithm>
@@ -125,14 +126,15 @@ int CQNLCreateModelNew::DrillPinHole(CObjTriMesh* cap, CObjPtCloud* border, cons
     FitPinHoleRadius(cap, border, axis, apex, radius);
     // A margin lying on the bore axis can leave no radius at all: no bore to drill.
     if (!(radius > 0.0f))
-        return -1;
+        return m_Failure.Fail("the margin lies on the bore axis, which leaves no radius for the pin hole");
     CObjTriMesh bore;
     BuildPinHoleCylinder(cap, axis, apex, radius, &bore);
     CQNLBoole boole;
     boole.m_nTries = 10;
     CObjTriMesh result;
     if (boole.Difference(cap, &bore, &result) < 0 || result.m_Triangles.empty())
-        return -1;
+        return m_Failure.Fail("the pin hole could not be drilled: the difference of the cap and the bore fails (a cap "
+                              "that crosses itself)");
     *cap = result;
     return 0;
 }
@@ -171,7 +173,7 @@ int CQNLCreateModelNew::GetStumpBaseLine(CObjTriMesh* stump, const float* axis, 
                                          CObjPtCloud* baseLine)
 {
     if (CQNLOffset().GetLongestBorder(stump, border) < 0)
-        return -1;
+        return m_Failure.Fail("the stump has no border to grow its root from");
     baseLine->Clear();
     CQNLPtCloudFunc().ResampleByCount(border, baseLine, kBaseLinePoints);
     CQNLSmoother smoother;
@@ -307,7 +309,7 @@ int CQNLCreateModelNew::BuildStumpCap(CObjTriMesh* stump, CObjTriMesh* cap, CObj
 {
     CObjTriMesh reduced;
     if (CQNLCollapseEdge().CollapseShortEdges(stump, &reduced, 0.5f * stump->GetAverageEdgeLength(), true, -1) != 0)
-        return -1;
+        return m_Failure.Fail("collapsing the short edges of the stump failed");
     float axis[3];
     GetStumpAxis(stump, coneAxis, axis);
     RemoveSpikes(&reduced);
@@ -319,7 +321,7 @@ int CQNLCreateModelNew::BuildStumpCap(CObjTriMesh* stump, CObjTriMesh* cap, CObj
     BuildRoot(&baseLine, &directions, socketRim, axis, rootLength, distance, enlargement, &root);
     CQNLMeshFunc().InvertNormals(&root);
     if (CQNLStitchMeshes().Stitch(&root, &reduced, cap, 0, 0.0f, 1) < 0)
-        return -1;
+        return m_Failure.Fail("the root could not be stitched to the stump");
     cap->UpdateEdges();
     cap->CalcNormals();
     cap->CalcBoundingBox();
@@ -328,7 +330,8 @@ int CQNLCreateModelNew::BuildStumpCap(CObjTriMesh* stump, CObjTriMesh* cap, CObj
     const std::vector<float> offsets(cap->m_Points.size(), -thickness);
     CObjTriMesh shell;
     if (CQNLOffset().Offset(cap, &shell, 0.15f, &offsets, 0.0f, 1.0f, 0) < 0 || shell.m_Triangles.empty())
-        return -1;
+        return m_Failure.Fail(StrFormat("offsetting the cap by %.4g mm for its shell left no surface",
+                                        static_cast<double>(thickness)));
     QnlUI().SetStatusText("Creating model...", 0);
     CObjTriMesh inner;
     CQNLSmoother().SmoothMeshOnSurface(&shell, &inner, 1, nullptr);

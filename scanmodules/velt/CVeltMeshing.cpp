@@ -1,6 +1,7 @@
 // Surface extraction of CVeltMeshing: node values, seeds, the flood over trustworthy faces and
 // the merging of every cube's triangles through the grid's shared edge vertices.
 
+#include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltMeshing.h"
 
 #include <algorithm>
@@ -54,15 +55,20 @@ int CVeltMeshing::Triangulate(CObjPtCloud* cloud, CObjTriMesh* result, float pro
 {
     if (gridOut)
         *gridOut = nullptr;
-    if (!cloud || !result || cloud->GetNumPoints() == 0 || !(cubeSize > 0.0f))
-        return -1;
+    m_Failure.Clear();
+    if (!cloud || !result || cloud->GetNumPoints() < 3)
+        return m_Failure.Fail(StrFormat("the cloud has %d points, a surface needs 3", cloud ? cloud->GetNumPoints() : 0));
+    if (!(cubeSize > 0.0f))
+        return m_Failure.Fail("the cube size is not above 0");
     const int timer = m_pMonitor->StartTimer();
     m_pCloud = cloud;
     QnlProgress().SetStatusText("Running marching cube....", 0);
     CObjTriMesh raw;
     if (BuildSurface(&raw, cubeSize, projectionRadius) != 0) {
         QnlProgress().SetStatusText("Ready", 0);
-        return -1;
+        return m_Failure.Fail(StrFormat("the marching cubes of %.4g mm found no surface within the projection radius "
+                                        "of %.4g mm",
+                                        static_cast<double>(cubeSize), static_cast<double>(projectionRadius)));
     }
     std::unique_ptr<CMCGrid> grid(m_pGrid);
     m_pGrid = grid.get();
@@ -70,7 +76,8 @@ int CVeltMeshing::Triangulate(CObjPtCloud* cloud, CObjTriMesh* result, float pro
     m_pGrid = nullptr;
     if (cleaned != 0) {
         QnlProgress().SetStatusText("Ready", 0);
-        return -1;
+        return m_Failure.Fail(StrFormat("cleaning the surface of the marching cubes of %.4g mm left no mesh",
+                                        static_cast<double>(cubeSize)));
     }
     if (gridOut)
         *gridOut = grid.release();

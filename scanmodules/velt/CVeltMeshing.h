@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "core/model/CQNLFailureCause.h"
 #include "core/model/CQNLBase.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/model/CQNLPt.h"
@@ -24,6 +25,8 @@ class CQNLObject;
 
 class CVeltMeshing : public CQNLBase {
 public:
+    // Why the last Triangulate failed, for its command to name.
+    CQNLFailureCause m_Failure;
     CVeltMeshing() = default;
     ~CVeltMeshing() override;
 

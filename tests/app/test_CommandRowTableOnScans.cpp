@@ -12,8 +12,12 @@
 // scan holds, never by the file's name:
 // - the general rule holds on every scan: a row the user can reach with the selection never ends
 //   in nothing and silence, never leaves an undo step whose result equals its input (or a step
-//   that holds no change), never adds an empty point list or mesh as its result; and no run takes
-//   more memory than kMemoryBound;
+//   that holds no change), never adds an empty point list or mesh as its result nor empties an
+//   object in place; an added result that is an object the document held (kept or replaced)
+//   again by its geometry, within the rounding a command leaves (CQNLToolboxCommand::
+//   kUnchangedWithin, in any order), equals it, and an object changed in place within that
+//   rounding is unchanged; and no run takes more memory than kMemoryBound (PlantedRowFaults
+//   plants such faults in a row and sees the rule fail);
 // - each row states the outcomes that are sound on any scan (kRules; a result where it names
 //   none), with the reason;
 // - where a row has more than one sound outcome, its exact outcome on each shared scan is pinned
@@ -21,6 +25,7 @@
 //   whose outcome changes without a reason fails, and any other file put under the same name is
 //   judged by the rule and the row's sound outcomes alone.
 // QNL_SHARED_DATA in the environment runs the sweep on another folder holding the same names.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -31,13 +36,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/dispatch/CQNLCommandTable.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "core/model/QnlFnv1a.h"
 #include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
@@ -236,6 +245,7 @@ const std::vector<RowRule> kRules = {
     {33337, {EOutcome::kResult, EOutcome::kMessage}, kLines},
     {33340, {EOutcome::kMessage}, "meshes planar polygons; a jaw's vertex list is no planar polygon"},
     {33341, {EOutcome::kMessage}, "compares a wax-up surface with a stump; two copies of a jaw are neither"},
+    {33344, {EOutcome::kMessage}, "aligns a wax-up onto a stump where they overlap; the stump the sweep offers is the scan's identical copy, on which the scan lies already, which the row says"},
     {33351, {EOutcome::kMessage}, kScanViews},
     {33355, {EOutcome::kMessage}, "exports the shape of a coping made by the coping rows, with its border; a scan has no shape border"},
     {33358, {EOutcome::kMessage}, "meshes the shape grids of the coping rows; a scan is none"},
@@ -500,39 +510,12 @@ int KeepBox(const CQNLDialog& dialog)
     return -1;
 }
 
-class CommandRowTableOnScans : public MeshCommandFixture, public ::testing::WithParamInterface<ScanRun> {
+// The sweep's run of one row on one scan and its judgement.
+class CommandRowSweep : public MeshCommandFixture {
 protected:
-    // The triangles of the mesh whose corners lie within radius of its middle vertex, as a mesh
-    // of their own.
-    CObjTriMesh* AddPiece(const CObjTriMesh& mesh, const char* name, float radius)
-    {
-        const CQNLPt centre = mesh.m_Points[mesh.m_Points.size() / 2];
-        const auto near = [&](const CQNLPt& p) {
-            const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
-            return dx * dx + dy * dy + dz * dz <= radius * radius;
-        };
-        auto* piece = new CObjTriMesh;
-        std::vector<int> index(mesh.m_Points.size(), -1);
-        for (const CQNLMeshTri& t : mesh.m_Triangles) {
-            if (!near(mesh.m_Points[t.v[0]]) || !near(mesh.m_Points[t.v[1]]) || !near(mesh.m_Points[t.v[2]]))
-                continue;
-            CQNLMeshTri copy = t;
-            for (int& v : copy.v) {
-                if (index[v] < 0) {
-                    index[v] = static_cast<int>(piece->m_Points.size());
-                    piece->m_Points.push_back(mesh.m_Points[v]);
-                }
-                v = index[v];
-            }
-            piece->AddTriangle(copy);
-        }
-        piece->DropDerivedData();
-        piece->CalcNormals();
-        piece->CalcBoundingBox();
-        piece->SetName(name);
-        Doc().AddObject(nullptr, piece, 0);
-        return piece;
-    }
+    // Runs the row on the scan with the box both ways (or on) and judges each run.
+    void RunRow(const ScanRun& run);
+
     // Each object with its kind, point and triangle counts and a hash of its points' positions
     // (and a point list's normals) and its triangles' corners, in a fixed order.
     struct Held {
@@ -542,6 +525,9 @@ protected:
         int triangles;
         uint64_t content;
         uint64_t normals;
+        // A copy of a point list's or mesh's points and triangles as they were (null for other
+        // kinds), to compare by geometry.
+        std::shared_ptr<const CQNLObject> shape;
         bool operator==(const Held& o) const
         {
             return object == o.object && type == o.type && points == o.points && triangles == o.triangles &&
@@ -550,7 +536,7 @@ protected:
     };
     static Held HeldOf(CQNLObject* o)
     {
-        Held held{o, o->GetType(), 0, 0, 0, 0};
+        Held held{o, o->GetType(), 0, 0, 0, 0, nullptr};
         CFnv1a content, normals;
         const auto hashPoints = [&content](const std::vector<CQNLPt>& points) {
             for (const CQNLPt& p : points)
@@ -560,6 +546,9 @@ protected:
         if (auto* list = dynamic_cast<CObjPtCloud*>(o)) {
             held.points = list->GetNumPoints();
             hashPoints(list->m_Points);
+            auto shape = std::make_shared<CObjPtCloud>();
+            shape->m_Points = list->m_Points;
+            held.shape = shape;
             // A point list's normals are its own data (a mesh's follow from its triangles), but
             // several rows estimate them into their input as a cache: they tell a result from its
             // input, not a change in place.
@@ -570,12 +559,23 @@ protected:
             held.points = mesh->GetNumPoints();
             held.triangles = mesh->GetNumTriangles();
             hashPoints(mesh->m_Points);
+            auto shape = std::make_shared<CObjTriMesh>();
+            shape->m_Points = mesh->m_Points;
+            shape->m_Triangles = mesh->m_Triangles;
+            held.shape = shape;
             for (const CQNLMeshTri& t : mesh->m_Triangles)
                 content.Add(t.v, sizeof t.v);
         }
         held.content = content.Value();
         held.normals = normals.Value();
         return held;
+    }
+    // Whether b is a again within the rounding a command leaves (every point within
+    // CQNLToolboxCommand::kUnchangedWithin, the same triangles, and with normals a point list's
+    // normals too), in any order.
+    static bool SameShape(const CQNLObject& a, const CQNLObject& b, bool normals)
+    {
+        return QnlSameGeometryWithin(a, b, CQNLToolboxCommand::kUnchangedWithin, normals);
     }
     std::vector<Held> Holding()
     {
@@ -604,6 +604,8 @@ protected:
     bool m_bKeepBoxShown = false;
 };
 
+class CommandRowTableOnScans : public CommandRowSweep, public ::testing::WithParamInterface<ScanRun> {};
+
 } // namespace
 
 // The user reaches the row with the selection: its stage 1 offers the object's kind, and it has
@@ -618,7 +620,11 @@ bool Reachable(const CQNLCommandRowData& data, const CQNLObject& first)
 TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const ScanRun run = GetParam();
+    RunRow(GetParam());
+}
+
+void CommandRowSweep::RunRow(const ScanRun& run)
+{
     const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(run.id);
     if (!data || !data->operation.call)
         GTEST_SKIP() << QnlCommandEntryText(run.id) << " is not built";
@@ -683,13 +689,15 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         const auto heldIn = [](const std::vector<Held>& list, const CQNLObject* o) {
             return std::find_if(list.begin(), list.end(), [o](const Held& h) { return h.object == o; });
         };
-        std::vector<Held> added, changedInPlace;
+        // An object changed in place whose points all stay within the rounding of their old
+        // place (and whose triangles stay) changed nothing.
+        std::vector<Held> added, changedInPlace, roundedInPlace;
         for (const Held& h : now) {
             const auto old = heldIn(before, h.object);
             if (old == before.end())
                 added.push_back(h);
             else if (!(*old == h))
-                changedInPlace.push_back(h);
+                (old->shape && SameShape(*old->shape, *h.object, false) ? roundedInPlace : changedInPlace).push_back(h);
         }
         const bool gone = std::any_of(before.begin(), before.end(),
                                       [&](const Held& h) { return heldIn(now, h.object) == now.end(); });
@@ -714,19 +722,33 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         if (silent && !openSilence)
             ADD_FAILURE() << what << ": the row ends in nothing and silence";
         EXPECT_TRUE(changed || !undoHolds) << what << ": the undo step \"" << undoName << "\" holds no change";
+        for (const Held& h : roundedInPlace)
+            ADD_FAILURE() << what << ": " << h.object->GetName() << " changed in place by no more than "
+                          << CQNLToolboxCommand::kUnchangedWithin << " mm, which changes nothing";
+        // An object emptied in place is no result of it.
+        for (const Held& h : changedInPlace) {
+            const auto old = heldIn(before, h.object);
+            if ((old->points > 0 && h.points == 0) || (old->triangles > 0 && h.triangles == 0))
+                ADD_FAILURE() << what << ": " << h.object->GetName() << " was emptied in place";
+        }
         for (const Held& h : added) {
             if (h.type == CQNLObject::kPtCloud || h.type == CQNLObject::kTriMesh) {
                 EXPECT_GT(h.points, 0) << what << ": " << h.object->GetName() << " is an empty result";
                 if (h.type == CQNLObject::kTriMesh)
                     EXPECT_GT(h.triangles, 0) << what << ": " << h.object->GetName() << " is a mesh without triangles";
             }
-            // A result that replaced the object it was made from and equals it changed nothing.
-            const bool replacesItsEqual = std::any_of(before.begin(), before.end(), [&](const Held& b) {
-                return heldIn(now, b.object) == now.end() && b.type == h.type && b.points == h.points &&
-                       b.triangles == h.triangles && b.content == h.content && b.normals == h.normals;
+            // A result that is an object the document held (the source it was made from, kept or
+            // replaced) again by its geometry changed nothing: a point list's normals count, as a
+            // result may be made for them (the source's as they were, or as the row left them).
+            const auto equal = std::find_if(before.begin(), before.end(), [&](const Held& b) {
+                const auto stays = heldIn(now, b.object);
+                return b.shape && b.type == h.type && b.points == h.points && b.triangles == h.triangles &&
+                       (SameShape(*b.shape, *h.object, true) ||
+                        (stays != now.end() && SameShape(*b.object, *h.object, true)));
             });
-            if (replacesItsEqual && !IsOpenFault(run.id, EFault::kEqualResult))
-                ADD_FAILURE() << what << ": " << h.object->GetName() << " replaced an object it equals, in an undo step";
+            if (equal != before.end() && !IsOpenFault(run.id, EFault::kEqualResult))
+                ADD_FAILURE() << what << ": " << h.object->GetName() << " equals " << equal->object->GetName()
+                              << " within " << CQNLToolboxCommand::kUnchangedWithin << " mm, in an undo step";
         }
 
         // The row's sound outcomes, and on a shared scan its pinned one.
@@ -760,3 +782,84 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandRowTableOnScans, ::testing::ValuesIn(AllRuns()), RunName);
+
+namespace {
+
+// The sweep on a row planted in place of a real one: the row of Smooth Cloud (33151, on the
+// point list) with its operation replaced by what a faulty command does to the first point list
+// it is given. The real row comes back when the plant goes.
+class CPlantedRow {
+public:
+    using Fault = std::function<void(CQNLDoc& doc, CObjPtCloud& cloud)>;
+    static constexpr int kId = 33151;
+    explicit CPlantedRow(Fault fault) : m_Original(*CQNLCommandRows::Get().FindData(kId))
+    {
+        CQNLCommandRowData planted = m_Original;
+        planted.operation.call = [fault](CQNLDoc& doc, const CQNLRowArgs& args) {
+            for (size_t i = 0; i < args.Size(); ++i)
+                for (CQNLObject* o : args.IsObject(i) ? std::vector<CQNLObject*>{args.Object(i)} : args.Objects(i))
+                    if (auto* cloud = dynamic_cast<CObjPtCloud*>(o)) {
+                        fault(doc, *cloud);
+                        return;
+                    }
+        };
+        CQNLCommandRows::Get().Register(kId, planted);
+    }
+    ~CPlantedRow() { CQNLCommandRows::Get().Register(kId, m_Original); }
+    CPlantedRow(const CPlantedRow&) = delete;
+    CPlantedRow& operator=(const CPlantedRow&) = delete;
+
+private:
+    CQNLCommandRowData m_Original;
+};
+
+class PlantedRowFaults : public CommandRowSweep {
+protected:
+    // The failures the sweep reports on the planted row, on one shared scan.
+    std::vector<std::string> FailuresOn(const CPlantedRow::Fault& fault)
+    {
+        const CPlantedRow plant(fault);
+        ::testing::TestPartResultArray results;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            RunRow({CPlantedRow::kId, "lower_full_16k.stl", true});
+        }
+        std::vector<std::string> failures;
+        for (int i = 0; i < results.size(); ++i)
+            failures.push_back(results.GetTestPartResult(i).message());
+        return failures;
+    }
+    static bool Names(const std::vector<std::string>& failures, const std::string& text)
+    {
+        return std::any_of(failures.begin(), failures.end(),
+                           [&](const std::string& f) { return f.find(text) != std::string::npos; });
+    }
+};
+
+} // namespace
+
+TEST_F(PlantedRowFaults, TheGeneralRuleFailsOnAResultThatIsItsKeptSourceAgainAndOnAnObjectEmptiedInPlace)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    // A copy of the list moved by a rounding (2e-5 mm) beside the list it was made from: its
+    // content differs from the source's, its geometry does not.
+    const std::vector<std::string> copy = FailuresOn([](CQNLDoc& doc, CObjPtCloud& cloud) {
+        CQNLToolboxCommand command(doc, "Planted Copy");
+        auto* result = new CObjPtCloud(cloud);
+        for (CQNLPt& p : result->m_Points)
+            p.x += 2e-5f;
+        command.AddResult(&cloud, result, 1, "Planted", true);
+    });
+    EXPECT_TRUE(Names(copy, "equals Points within")) << ::testing::PrintToString(copy);
+    // The list emptied where it lies.
+    const std::vector<std::string> emptied =
+        FailuresOn([](CQNLDoc&, CObjPtCloud& cloud) { cloud.m_Points.clear(); });
+    EXPECT_TRUE(Names(emptied, "Points was emptied in place")) << ::testing::PrintToString(emptied);
+    // The list moved in place by a rounding only.
+    const std::vector<std::string> rounded = FailuresOn([](CQNLDoc&, CObjPtCloud& cloud) {
+        for (CQNLPt& p : cloud.m_Points)
+            p.y -= 2e-5f;
+    });
+    EXPECT_TRUE(Names(rounded, "Points changed in place by no more than")) << ::testing::PrintToString(rounded);
+}

@@ -34,7 +34,8 @@ const CLowCase kLowCases[] = {
 // Failures that name no cause.
 bool Generic(const std::string& message)
 {
-    return message.rfind("Error meshing cloud", 0) == 0 || message == "Error finding border" ||
+    return (message.rfind("Error meshing cloud", 0) == 0 && message.find(": ") == std::string::npos) ||
+           message == "Error finding border" ||
            message == "Meshing failed!";
 }
 

@@ -134,13 +134,7 @@ protected:
         for (int i = 0; i < 6; ++i)
             HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
         RunOn(row.command, {first});
-        for (int stage = 2; stage <= 3; ++stage)
-            if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
-                if (dlg->GetListedObjects().empty())
-                    break;
-                dlg->ChooseObjects({dlg->GetListedObjects().front()});
-                dlg->OnOK();
-            }
+        TakeFirstOfferedInLaterStages();
         if (row.section)
             DrawSection(*scan, before);
         HeadlessDialogs().m_ModalScript.clear();

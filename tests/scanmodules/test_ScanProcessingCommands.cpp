@@ -68,12 +68,13 @@ TEST_F(ScanProcessingCommands, MeshCloudNamesTheFailingCloudByItsPosition)
 
     AnswerOK(1);
     RunOn(33561, {b});
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Error meshing cloud"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Error meshing cloud: the cloud has 0 points, a triangle needs 3"});
 
     Messages().clear();
     Then([](CQNLDialog& d) { EXPECT_EQ(d.GetWindowText(), "Mesh Cloud"); });
     RunOn(33561, {scan, b, a});
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error meshing cloud 1", "Error meshing cloud 2"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error meshing cloud 1: the cloud has 0 points, a triangle needs 3",
+                                                    "Error meshing cloud 2: the cloud has 2 points, a triangle needs 3"}));
     const auto meshed = Group<CObjTriMesh>("Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     EXPECT_GT(meshed[0]->GetNumTriangles(), 10000);
@@ -108,16 +109,19 @@ TEST_F(ScanProcessingCommands, FilterMeshOnRealScansThenOneUndoBringsThemBack)
     EXPECT_EQ(Group("Scan").size(), 2u);
     EXPECT_TRUE(Group("Filtered").empty());
 
-    // Every filter off gives copies beside the sources.
+    // Every filter off changes nothing: it says so, and adds no copy and no undo step.
     Then([](CQNLDialog& d) {
         for (int id : {CSPFilterMeshDlg::IDC_LAPLACE_ON, CSPFilterMeshDlg::IDC_SMALL_PARTS_ON,
                        CSPFilterMeshDlg::IDC_KEEP_OLD_DATA})
             d.UserClick(id);
     });
+    Doc().m_Undo.Clear();
+    HeadlessUI().m_Messages.clear();
     RunOn(33562, {ios});
-    const auto copies = Group<CObjTriMesh>("Filtered");
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0]->GetNumTriangles(), iosTriangles);
+    EXPECT_TRUE(Group<CObjTriMesh>("Filtered").empty());
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Filtering Mesh: nothing to change in " + ios->GetName()});
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << step;
     EXPECT_EQ(Group("Scan").size(), 2u);
 }
 

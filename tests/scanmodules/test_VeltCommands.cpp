@@ -129,7 +129,7 @@ TEST_F(VeltCommands, MeshCloudMeshesTheKittenAndNamesTheFailingCloud)
         d.UserClick(IDOK);
     });
     RunOn(33168, {kitten, one});
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Error meshing Object One"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Error meshing Object One: the cloud has 1 points, a surface needs 3"});
     const auto meshed = Group<CObjTriMesh>("Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     EXPECT_EQ(meshed[0]->GetDisplayMode(), 12);
@@ -228,7 +228,10 @@ TEST_F(VeltCommands, PlenkToolsTakeTheirStartValuesFromTheOptions)
         EXPECT_FLOAT_EQ(s.m_fLimit, 0.02f * 5 + 0.01f);
         d.UserClick(IDOK);
     });
-    RunOn(33238, {Group<CObjPtCloud>("Sampled")[0]});
+    // A bump in the plane, for the smoothing to move (a flat plane it leaves as it is).
+    CObjPtCloud* sampled = Group<CObjPtCloud>("Sampled")[0];
+    sampled->m_Points[sampled->m_Points.size() / 2].z += 0.05f;
+    RunOn(33238, {sampled});
     EXPECT_EQ(Group<CObjPtCloud>("Smoothed").size(), 1u);
     EXPECT_TRUE(Logged("Smoothing limited to 0.110000 in maximum 5 iterations"));
 }

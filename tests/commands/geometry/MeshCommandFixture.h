@@ -126,6 +126,50 @@ protected:
         Doc().ExecutePendingCommand();
     }
 
+    // The triangles of the mesh whose corners lie within radius of its middle vertex, as a mesh
+    // of their own.
+    CObjTriMesh* AddPiece(const CObjTriMesh& mesh, const char* name, float radius)
+    {
+        const CQNLPt centre = mesh.m_Points[mesh.m_Points.size() / 2];
+        const auto near = [&](const CQNLPt& p) {
+            const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+            return dx * dx + dy * dy + dz * dz <= radius * radius;
+        };
+        auto* piece = new CObjTriMesh;
+        std::vector<int> index(mesh.m_Points.size(), -1);
+        for (const CQNLMeshTri& t : mesh.m_Triangles) {
+            if (!near(mesh.m_Points[t.v[0]]) || !near(mesh.m_Points[t.v[1]]) || !near(mesh.m_Points[t.v[2]]))
+                continue;
+            CQNLMeshTri copy = t;
+            for (int& v : copy.v) {
+                if (index[v] < 0) {
+                    index[v] = static_cast<int>(piece->m_Points.size());
+                    piece->m_Points.push_back(mesh.m_Points[v]);
+                }
+                v = index[v];
+            }
+            piece->AddTriangle(copy);
+        }
+        piece->DropDerivedData();
+        piece->CalcNormals();
+        piece->CalcBoundingBox();
+        piece->SetName(name);
+        Doc().AddObject(nullptr, piece, 0);
+        return piece;
+    }
+    // Each later selection dialog (stages 2 and 3) that opens takes the first object it offers
+    // and is confirmed; one that offers nothing is left open.
+    static void TakeFirstOfferedInLaterStages()
+    {
+        for (int stage = 2; stage <= 3; ++stage)
+            if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
+                if (dlg->GetListedObjects().empty())
+                    break;
+                dlg->ChooseObjects({dlg->GetListedObjects().front()});
+                dlg->OnOK();
+            }
+    }
+
     // The next parameter dialog: the "Keep old data" box set to keep (when the dialog has
     // one), then OK.
     static void AnswerOK(int keep)

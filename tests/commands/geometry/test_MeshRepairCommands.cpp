@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/SameSurface.h"
 #include "core/model/CQNLObject.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
@@ -74,7 +76,9 @@ TEST_F(MeshRepairCommands, EachCommandReplacesOrKeepsTheScanUnderItsUndoStep)
                 continue;
             SCOPED_TRACE(::testing::Message() << c.id << " keep " << keep);
             Doc().DeleteAllObjects();
+            Doc().m_Undo.Clear();
             HeadlessDialogs().Reset();
+            HeadlessUI().m_Messages.clear();
             CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
             if (c.dialog)
                 AnswerOK(keep);
@@ -88,12 +92,22 @@ TEST_F(MeshRepairCommands, EachCommandReplacesOrKeepsTheScanUnderItsUndoStep)
                 EXPECT_TRUE(HeadlessDialogs().m_ModalTemplates.empty());
             }
             const auto results = InGroup(c.group);
-            ASSERT_EQ(results.size(), 1u);
-            EXPECT_EQ(results[0]->GetName(), "Lower");
             CObjTriMesh fresh, expected;
             ReadScan("lower_full_16k.stl", fresh);
             CQNLMeshFunc f;
             c.expected(f, fresh, expected);
+            // A scan the command finds nothing to change in (no single-vertex connection to
+            // clear) is told so and stays alone, without an undo step.
+            if (QnlSameGeometryWithin(fresh, expected, CQNLToolboxCommand::kUnchangedWithin)) {
+                EXPECT_TRUE(results.empty());
+                EXPECT_EQ(Objects(), std::vector<CQNLObject*>{scan});
+                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{std::string(c.step) + ": nothing to change in Lower"});
+                std::string step;
+                EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << step;
+                continue;
+            }
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0]->GetName(), "Lower");
             ExpectSameMesh(*results[0], expected);
             const bool sourceStays = keep == 1;
             EXPECT_EQ(Objects().size(), sourceStays ? 2u : 1u);
@@ -135,12 +149,18 @@ TEST_F(MeshRepairCommands, CancelLeavesTheDocumentAndTheEarlierUndoStep)
 {
     QNL_REQUIRE_SHARED_DATA();
     App().m_nKOD = 1;
-    AddScan("lower_full_16k.stl", "Lower");
-    Run(33258); // no dialog: the earlier step
+    CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
+    {
+        // The earlier step: a moved copy beside the scan.
+        CQNLToolboxCommand earlier(Doc(), "Earlier Step");
+        auto* moved = new CObjTriMesh(*scan);
+        moved->m_Points[0].z += 1.0f;
+        earlier.AddResult(scan, moved, 1, "Moved", true);
+    }
     const std::vector<CQNLObject*> before = Objects();
-    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(before.size(), 2u);
     const std::string undo = UndoText();
-    ASSERT_EQ(undo, "Undo Clear Single Vertex Connections\tCtrl+Z");
+    ASSERT_EQ(undo, "Undo Earlier Step\tCtrl+Z");
     for (const CommandCase& c : Cases()) {
         if (!c.dialog)
             continue;

@@ -80,6 +80,7 @@ TEST_F(StoppedCommands, EscOnOneMeshDropsItWithoutAMessage)
         // The first mesh sees ESC and its work fails, as a stopped reduction does.
         command.ForEachMesh(meshes, 1, "Reduced", true, "Error Reducing Mesh", [&calls](CObjTriMesh* mesh, CObjTriMesh* result) {
             *result = *mesh;
+            result->m_Points[0].z += 1.0f;
             return QnlProgress().SetProgress(++calls * 10) ? -1 : 0;
         });
     }

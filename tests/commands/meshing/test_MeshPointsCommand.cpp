@@ -44,7 +44,9 @@ TEST_F(MeshPointsCommand, KittenBecomesAMeshAndACloudWithoutSurfaceIsReported)
     });
     RunOn(kMesh, {source, bad});
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error meshing pair");
+    EXPECT_EQ(HeadlessUI().m_Messages.back(),
+              "Error meshing pair: no point has neighbours enough within the plane radius of 1.072 mm to fit its tangent "
+              "plane");
     const std::vector<CObjTriMesh*> meshed = InGroup("Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     EXPECT_EQ(meshed[0]->GetDisplayMode(), 12);

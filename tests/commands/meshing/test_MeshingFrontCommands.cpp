@@ -81,7 +81,7 @@ TEST_F(MeshingFrontCommands, MeshCloudMeshesEachCloudAndNumbersTheOneThatFails)
             {CMeshOrgDlg::IDC_RELATIVE_RADIUS, "-1.000"}},
            1, {{CMeshOrgDlg::IDC_LIMITED_RADIUS, 0}, {CMeshOrgDlg::IDC_POSTPROCESSING, 0}});
     RunOn(33196, {good, bad});
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error meshing cloud 1"});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error meshing cloud 1: within the search radius of 40 mm and the angle of 120 degrees no part grew to 3 triangles (1 smaller ones left out)"});
     const std::vector<CObjTriMesh*> meshed = InGroup("Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     EXPECT_EQ(meshed[0]->GetName(), "Good");
@@ -98,7 +98,9 @@ TEST_F(MeshingFrontCommands, WithoutKeepingTheCloudGoesIntoTheUndoStepAndAFailur
     const std::string before = UndoText();
     Answer("Mesh Cloud", {}, 0);
     RunOn(33196, {bad});
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error meshing cloud"});
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Error meshing cloud: within the search radius of 40 mm and the angle of 120 "
+                                       "degrees no part grew to 3 triangles (1 smaller ones left out)"});
     EXPECT_EQ(UndoText(), before) << "a command without result leaves the earlier undo step";
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
 
@@ -143,7 +145,8 @@ TEST_F(MeshingFrontCommands, MeshCloudMetaRunsThePipelinePerCloud)
             {CMeshMetaDlg::IDC_MAX_HOLESIZE, "7.000"}},
            1, {}, {{CMeshMetaDlg::IDC_TOLERANCE, "-1"}});
     RunOn(33276, {cloud, bad});
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error meshing cloud"});
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Error meshing cloud: sampling at 10 mm and smoothing left 0 points, too few to mesh"});
     const std::vector<CObjTriMesh*> meshed = InGroup("Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     EXPECT_EQ(meshed[0]->GetName(), "Sphere");

@@ -84,7 +84,8 @@ TEST_F(ModelCreationCommands, FailedStumpCapAddsNothingAndKeepsThePreviousStep)
     const std::vector<CQNLObject*> before = Objects();
     CQNLCreateModelNew().CreateModelCommand({stump}, jaw);
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{IDD_CREATE_MODEL_NEW});
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error creating model"});
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              std::vector<std::string>{"Error creating model: the cap of Stump: the stump has no border to grow its root from"});
     EXPECT_EQ(Objects(), before);
     EXPECT_EQ(UndoStep(), "Earlier Step");
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
