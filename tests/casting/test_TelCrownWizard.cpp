@@ -279,9 +279,11 @@ TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
     }
     // Out of range or no number, the message names the range and the field keeps its value.
     ExpectRefusingField(*dlg, IDC_CROWN_OCCLUSAL_LIMIT, "1.6", "-1.500", "1.500", "1.500");
-    // -1.5 is in range, but this crown's occlusal line cannot be moved that far down: the line
-    // stays, and field, slider and member show the value it has.
+    // -1.5 is in range, but this crown's occlusal line cannot be moved that far down: it is
+    // refused with one message naming the range the line takes, and the line, field, slider
+    // and member keep the value it has.
     const CObjPtCloud zone1(*dlg->m_pZoneLine1);
+    Messages().clear();
     ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, "-1.5"));
     dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
     EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), "1.500");
@@ -289,6 +291,19 @@ TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
     EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 30);
     ASSERT_EQ(dlg->m_pZoneLine1->GetNumPoints(), zone1.GetNumPoints());
     EXPECT_EQ(dlg->m_pZoneLine1->m_Points.front().z, zone1.m_Points.front().z);
+    ASSERT_EQ(Messages().size(), 1u) << "the refusal is said";
+    const std::string refusal = Messages().front();
+    const size_t between = refusal.find("between ");
+    ASSERT_NE(between, std::string::npos) << refusal;
+    const std::string lineLow = refusal.substr(between + 8, refusal.find(' ', between + 8) - between - 8);
+    EXPECT_GT(std::stof(lineLow), -1.5f) << refusal;
+    EXPECT_NE(refusal.find("and 1.500."), std::string::npos) << "the line takes the top of the range: " << refusal;
+    // The low end the message names is taken: the line goes down to it.
+    ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, lineLow));
+    dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), lineLow);
+    EXPECT_EQ(Messages().size(), 1u) << Messages().back();
+    EXPECT_LT(MeanZ(*dlg->m_pZoneLine1), MeanZ(zone1) - 0.1f) << "the occlusal line went down to " << lineLow;
     ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, "-0.2"));
     dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
     EXPECT_EQ(dlg->m_fOcclusalLimit, -0.2f);

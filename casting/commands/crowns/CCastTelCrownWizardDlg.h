@@ -24,6 +24,7 @@
 // _ToothModel.cpp (mode tab, library and tooth lists, reduction area answer, mouse and keys).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame/CIconButton.h"
@@ -333,14 +334,30 @@ public:
     };
     static constexpr int kSliderParameterCount = 7;
     SliderParameter GetSliderParameter(int index);
+    // The line of the four line parameters (lateral limit, occlusal limit, minimum-thickness
+    // height, offset-crown height): the line it is offset from, the surface, the line and its
+    // curve editor; null members while the line does not exist.
+    struct ZoneLineParameter {
+        CObjPtCloud* reference = nullptr;
+        CObjTriMesh* mesh = nullptr;
+        CObjPtCloud* line = nullptr;
+        CQNLControlPointCorrection* editor = nullptr;
+    };
+    ZoneLineParameter GetZoneLineParameter(int index);
+    // Whether the parameter's line can be moved to the value (tried on a copy; true without a
+    // line).
+    bool ZoneLineTakes(int index, float value);
+    // The values from low to high around the current one that the parameter's line takes.
+    std::pair<float, float> ZoneLineRange(int index, float low, float high);
     // Recomputes the parameter's line or the band; negative (nothing redrawn) on failure.
     int RecomputeSliderParameter(int index);
     // A new value of a slider parameter: later results deleted, value stored, field (from the
     // slider) or slider (from the field) set, line or band recomputed. A failed recompute puts
     // the previous value back into member, field and slider, as the restored line has it.
     void TakeSliderValue(int index, float value, bool fromSlider);
-    // The kill-focus check of a field with a slider: a value outside the range or no number
-    // shows the current value again; the same value changes nothing.
+    // The kill-focus check of a field with a slider: a value outside the range or no number,
+    // and a value the parameter's line cannot be moved to, are refused with the message that
+    // names the range (the line's own in the second case); the same value changes nothing.
     void KillFocusSliderField(int index);
     // The band page's controls that Skip disables.
     static const std::vector<int>& BandControls();

@@ -10,6 +10,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "platform/CQNLNumberFields.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
 
@@ -156,48 +157,73 @@ CCastTelCrownWizardDlg::SliderParameter CCastTelCrownWizardDlg::GetSliderParamet
     }
 }
 
+CCastTelCrownWizardDlg::ZoneLineParameter CCastTelCrownWizardDlg::GetZoneLineParameter(int index)
+{
+    switch (index) {
+    case 0:
+        return {m_pMarginLine, &m_UpperPart, m_pZoneLine2, &m_cpcLateralLimit};
+    case 1:
+        return {&m_ZoneLine1Base, &m_UpperPart, m_pZoneLine1, &m_cpcOcclusalLimit};
+    case 2:
+        return {m_pMarginLine, m_pInnerCrown, m_pWallAreaLine, &m_cpcWallAreaLimit};
+    case 3:
+        return {m_pMarginLine, m_pInnerCrown, m_pOffsetAreaLine, &m_cpcOffsetAreaLimit};
+    default:
+        return {};
+    }
+}
+
+bool CCastTelCrownWizardDlg::ZoneLineTakes(int index, float value)
+{
+    const ZoneLineParameter z = GetZoneLineParameter(index);
+    if (!z.reference || !z.mesh || !z.line)
+        return true;
+    CObjPtCloud trial(*z.line);
+    return m_TelCrown.UpdateZoneLine(z.reference, z.mesh, value, &trial) >= 0;
+}
+
+std::pair<float, float> CCastTelCrownWizardDlg::ZoneLineRange(int index, float low, float high)
+{
+    const float current = *GetSliderParameter(index).value;
+    // Each end is the field's own when the line takes it, else the last value the line takes on
+    // the way there from the current one (halving to below 0.001 mm), rounded towards the
+    // current value as the field shows it.
+    const auto reach = [&](float end) {
+        if (ZoneLineTakes(index, end))
+            return end;
+        float good = current, bad = end;
+        while (std::fabs(bad - good) > 0.0005f) {
+            const float mid = 0.5f * (good + bad);
+            (ZoneLineTakes(index, mid) ? good : bad) = mid;
+        }
+        return good;
+    };
+    const float lo = std::min(current, std::ceil(reach(low) * 1000.0f) / 1000.0f);
+    const float hi = std::max(current, std::floor(reach(high) * 1000.0f) / 1000.0f);
+    return {lo, hi};
+}
+
 int CCastTelCrownWizardDlg::RecomputeSliderParameter(int index)
 {
     int result = -1;
     CQNLControlPointCorrection* editor = nullptr;
     CObjPtCloud* line = nullptr;
-    switch (index) {
-    case 0:
-        if (m_pZoneLine2 && m_pMarginLine)
-            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, &m_UpperPart, m_fLateralLimit, m_pZoneLine2);
-        editor = &m_cpcLateralLimit;
-        line = m_pZoneLine2;
-        break;
-    case 1:
-        if (m_pZoneLine1)
-            result = m_TelCrown.UpdateZoneLine(&m_ZoneLine1Base, &m_UpperPart, m_fOcclusalLimit, m_pZoneLine1);
-        editor = &m_cpcOcclusalLimit;
-        line = m_pZoneLine1;
-        break;
-    case 2:
-        if (m_pWallAreaLine && m_pInnerCrown && m_pMarginLine)
-            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, m_pInnerCrown, m_fWallAreaHeight, m_pWallAreaLine);
-        editor = &m_cpcWallAreaLimit;
-        line = m_pWallAreaLine;
-        break;
-    case 3:
-        if (m_pOffsetAreaLine && m_pInnerCrown && m_pMarginLine)
-            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, m_pInnerCrown, m_fOffsetAreaHeight, m_pOffsetAreaLine);
-        editor = &m_cpcOffsetAreaLimit;
-        line = m_pOffsetAreaLine;
-        break;
-    case 4:
+    if (index < 4) {
+        const ZoneLineParameter z = GetZoneLineParameter(index);
+        if (z.reference && z.mesh && z.line)
+            result = m_TelCrown.UpdateZoneLine(z.reference, z.mesh, *GetSliderParameter(index).value, z.line);
+        editor = z.editor;
+        line = z.line;
+    } else if (index == 4) {
         if (m_pBandLine && m_pLingualBand)
             result = m_TelCrown.UpdateBandHeight(&m_RawOffset, &m_CrownBorder, m_fBandWidth, m_fBandAngle * kDegrees,
                                                  m_fBandHeight, m_pBandLine, m_pLingualBand);
         editor = &m_cpcBandLine;
         line = m_pBandLine;
-        break;
-    default:
+    } else {
         if (m_pBandLine && m_pLingualBand)
             result = m_TelCrown.UpdateBandShape(m_pBandLine, m_fBandWidth, m_fBandAngle * kDegrees, m_pLingualBand,
                                                 false);
-        break;
     }
     if (result < 0)
         return result;
@@ -245,6 +271,16 @@ void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
     // The value the field showed, typed again, is no change.
     if (StrFormat("%.3f", value) == StrFormat("%.3f", *p.value))
         return;
+    // A value the area-limit or zone line cannot be moved to on this crown is refused before
+    // anything is deleted: the message names the range the line takes from its course now.
+    if (index < 4 && !ZoneLineTakes(index, value)) {
+        const auto [lineLow, lineHigh] = ZoneLineRange(index, low, *p.bound);
+        RefuseTypedEdit(p.fieldId,
+                        StrFormat("The line cannot be moved to %.3f mm on this crown. ", value) +
+                            QnlNumberRangeMessage(false, StrFormat("%.3f", lineLow), StrFormat("%.3f", lineHigh)),
+                        StrFormat("%.3f", *p.value));
+        return;
+    }
     TakeSliderValue(index, value, false);
     FocusView();
 }
