@@ -103,7 +103,7 @@ inline void ChooseInSelection(const std::vector<std::string>& entries)
 // <name>" in the Edit menu). run starts it and answers its windows. With esc it is first
 // started with ESC pressed at its first progress step: it shows progress and leaves the
 // document as it was; then it runs to the end. Afterwards Edit > Undo gives back the document
-// before it and Edit > Undo Undo the stage's result.
+// before it and Edit > Redo <name> the stage's result.
 inline void RunUndoableStage(CProgramRun& program, const std::string& undoName, bool esc,
                              const std::function<void()>& run)
 {
@@ -134,8 +134,8 @@ inline void RunUndoableStage(CProgramRun& program, const std::string& undoName, 
     ASSERT_TRUE(program.Choose(("Undo " + undoName).c_str(), "&Edit")) << "Edit > Undo " << undoName;
     QApplication::processEvents();
     EXPECT_EQ(DocumentContents(program.Doc()), before) << "Undo gives back the document before the stage";
-    // After an undo the step is named "Undo": undoing it redoes the stage.
-    ASSERT_TRUE(program.Choose("Undo Undo", "&Edit")) << "Edit > Undo Undo";
+    // After an undo the entry names the step it brings back: choosing it redoes the stage.
+    ASSERT_TRUE(program.Choose(("Redo " + undoName).c_str(), "&Edit")) << "Edit > Redo " << undoName;
     QApplication::processEvents();
     EXPECT_EQ(DocumentContents(program.Doc()), after) << "Undo again gives back the stage's result";
 }
