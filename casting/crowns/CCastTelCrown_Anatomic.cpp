@@ -16,6 +16,8 @@
 namespace {
 
 constexpr float kMaxCapAngle = 2.6179938f; // 150 degrees
+// The skirted wall's crossings repaired only while they take no more than one triangle in this.
+constexpr int kMaxSkirtCutShare = 200;
 
 // True when the mesh has a border (an open edge).
 bool HasBorder(CObjTriMesh* mesh)
@@ -36,6 +38,26 @@ bool RepairCrownCrossings(CObjTriMesh* crown)
         crown->CalcNormals();
     }
     crown->CalcBoundingBox();
+    return true;
+}
+
+// A skirt that leaves a wavy border across the wall can fold over itself or the wall next to
+// the border at a sharp turn of it: those few crossing triangles are cut out and the gaps
+// filled, the skirt's lower end kept open. False when it stays crossed.
+bool RepairSkirtCrossings(CObjTriMesh* skirted)
+{
+    if (CQNLMeshFunc().FindSelfIntersections(skirted, nullptr) == 0)
+        return true;
+    CObjTriMesh repaired;
+    CQNLRepairMesh repair;
+    if (repair.RemoveSelfIntersections(skirted, &repaired, -1) != 0 || !repair.LeftClean() || !HasBorder(&repaired))
+        return false;
+    // A fold of the wall itself (a sheet under the border) is no local crossing.
+    if (repair.GetDeletedTriangles() * kMaxSkirtCutShare > skirted->GetNumTriangles())
+        return false;
+    *skirted = repaired;
+    skirted->CalcNormals();
+    skirted->CalcBoundingBox();
     return true;
 }
 
@@ -142,7 +164,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     // the wall ends at, not with the library tooth.
     CQNLMeshFunc meshFunc;
     if (meshFunc.FindSelfIntersections(&skirted, nullptr) != 0 &&
-        (AddBorderSkirtAcross(wall, crown, &skirted) != 0 || meshFunc.FindSelfIntersections(&skirted, nullptr) != 0)) {
+        (AddBorderSkirtAcross(wall, crown, &skirted) != 0 || !RepairSkirtCrossings(&skirted))) {
         m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
         return FailAnatomicStep(kAnatomicWallSkirt);
     }

@@ -13,6 +13,7 @@
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
+#include "meshops/repair/CQNLRepairMesh.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 
 namespace {
@@ -81,6 +82,16 @@ int CCastTelCrown::MinimumWallThickness(CObjTriMesh* inner, CObjPtCloud* limitLi
     shell->Clear();
     if (OffsetLayer(inner, shell, field) != 0)
         return FailStep(kOperation, "offsetting the inner crown by the wall thickness", kRemedyPageValues);
+    // Where the margin line runs wavy over the gum, the offset can fold over itself next to its
+    // border; those few crossing triangles are cut out (the border kept), since a wall that
+    // crosses itself can be given no skirt and united with no crown.
+    if (CQNLMeshFunc().FindSelfIntersections(shell, nullptr) != 0) {
+        CQNLRepairMesh repair;
+        if (repair.RemoveSelfIntersections(shell, shell, -1) != 0 || !repair.LeftClean())
+            return FailStep(kOperation, "offsetting the inner crown by the wall thickness", kRemedyMarginLine);
+        shell->CalcNormals();
+        shell->CalcBoundingBox();
+    }
     border->Clear();
     if (CQNLMeshFunc().GetLongestBorder(shell, border) != 0)
         return FailStep(kOperation, "finding the border of the wall", kRemedyMarginLine);

@@ -22,6 +22,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/QnlPaths.h"
 #include "tests/casting/ArchTeeth.h"
+#include "tests/casting/JawMargins.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 
@@ -57,17 +58,20 @@ protected:
         ASSERT_EQ(crown.OffsetZoneLine(&inner, &margin, 2.0f, &limit), 0);
         ASSERT_EQ(crown.MinimumWallThickness(&inner, &limit, 0.5f, 0.3f, minimum, &wallBorder, &shell), 0);
     }
-    // The library tooth of the jaw and kind placed over the upper part: of the right and the
-    // left quadrant's tooth the one whose mesio-distal axis runs closest along the arch there.
-    void PlaceTooth(const JawTeeth& jaw, int which, bool molar)
+    // The library tooth of the jaw at the position in its quadrant (3 the first premolar, 5 the
+    // first molar) placed over the upper part, turned as the wizard's "Tooth:" list turns it: of
+    // the right and the left quadrant's tooth the one whose mesio-distal axis runs closest along
+    // the arch there.
+    void PlaceTooth(const JawTeeth& jaw, int which, int position)
     {
         const JawTooth& t = jaw.chain[static_cast<size_t>(which)];
         const JawTooth& n = jaw.chain[static_cast<size_t>(which + 1)];
         float along[2] = {n.centre[0] - t.centre[0], n.centre[1] - t.centre[1]};
         const float l = std::hypot(along[0], along[1]);
         along[0] /= l, along[1] /= l;
-        const int tooth = molar ? 5 : 3, turn = molar ? 60 : 40;
-        const LibraryChoice right{(jaw.upper ? 0 : 21) + tooth, -turn}, left{(jaw.upper ? 7 : 14) + tooth, turn};
+        static const int kTurn[7] = {0, 0, 20, 40, 60, 60, 70};
+        const int turn = kTurn[position];
+        const LibraryChoice right{(jaw.upper ? 0 : 21) + position, -turn}, left{(jaw.upper ? 7 : 14) + position, turn};
         float best = -1;
         for (const LibraryChoice& c : {right, left}) {
             CObjTriMesh placed;
@@ -91,7 +95,23 @@ protected:
         if (change)
             change(m_Jaw, m_Jaw.chain[static_cast<size_t>(which)], margin);
         ASSERT_NO_FATAL_FAILURE(BuildLayers(m_Jaw, margin));
-        ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar));
+        ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar ? 5 : 3));
+    }
+
+    // As PrepareTooth, with the wizard program test's teeth: the tooth before the first premolar
+    // along the chain (or the molar found by shape) with the first molar of the library, and
+    // the premolar with the second premolar of the library; the margin line its gum line moved
+    // the distance out over the gum.
+    void PrepareWizardTooth(const char* file, bool molar, float outside)
+    {
+        std::string reason;
+        ASSERT_TRUE(FindScanTeeth(file, m_Jaw, reason)) << reason;
+        const WizardTeeth teeth = MolarAndPremolarOf(m_Jaw);
+        const int which = molar ? teeth.molar : teeth.premolar;
+        const JawTooth& tooth = m_Jaw.chain[static_cast<size_t>(which)];
+        CObjPtCloud margin = MarginOutside(m_Jaw.model, tooth, outside);
+        ASSERT_NO_FATAL_FAILURE(BuildLayers(m_Jaw, margin));
+        ASSERT_NO_FATAL_FAILURE(PlaceTooth(m_Jaw, which, molar ? 5 : 4));
     }
 
     std::filesystem::path m_Folder;
@@ -219,3 +239,31 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
                                      << ", crossings " << checks.selfIntersections;
     }
 }
+
+
+// Margin lines 0.5 mm outside the gum line, over the gum, on the wizard program test's teeth:
+// where such a line runs wavy, the wall border has no single offset in its plane and the wall
+// and its skirt fold over themselves next to the border. Each still gives a closed crown.
+class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
+                                   public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(TelCrownAnatomicOverTheGum, GivesAClosedCrown)
+{
+    const auto [file, molar] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(PrepareWizardTooth(file, molar, 0.5f));
+    ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
+        << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                 << ", crossings " << checks.selfIntersections;
+    const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, anatomic);
+    EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
+                         ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
+                                           std::make_pair("upper_gap_16k.ply", true),
+                                           std::make_pair("upper_gap_16k.ply", false),
+                                           std::make_pair("lower_full_16k.ply", true),
+                                           std::make_pair("arch_12k.obj", true),
+                                           std::make_pair("arch_12k.obj", false)));
