@@ -255,10 +255,12 @@ int CCastTelCrown::ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, COb
     std::unique_ptr<CObjPtCloud> curve = cell > 0.0f ? OffsetInPlane(line, 0.01f, cell) : nullptr;
     // A line that folds over itself seen across its plane (a margin round a papilla) has no
     // single offset there: each point is then moved by the offset itself.
-    float box[6];
-    line->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    if (!curve && cell > 0.0f && box[1] - box[0] > 0.0f && box[3] - box[2] > 0.0f)
-        curve = NudgeOutward(*line, 0.01f);
+    // A line that encloses no area (its points on one spot) is not moved by that: it has none.
+    if (!curve) {
+        std::unique_ptr<CObjPtCloud> nudged = NudgeOutward(*line, 0.01f);
+        if (FarthestFrom(*nudged, *line) > 0.005f)
+            curve = std::move(nudged);
+    }
     if (!curve)
         return -1;
     // The plane's offset takes its heights from the nearest part of the line: where the line
