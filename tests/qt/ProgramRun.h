@@ -154,6 +154,14 @@ inline void UseFreshSettings(const char* folderName, int forceObjectSelection = 
     QnlProfile().WriteProfileInt("Settings", "ForceObjSel", forceObjectSelection);
 }
 
+// Fresh settings as UseFreshSettings gives them ("ForceObjSel" 0), with the orders kept in a
+// folder of the run's own beside them ("<folderName>-orders").
+inline void UseFreshSettingsWithOrders(const std::string& folderName)
+{
+    UseFreshSettings(folderName.c_str(), 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir(folderName + "-orders").string());
+}
+
 // Fresh settings in the test's own folder with an empty order archive "orders" inside it;
 // returns the folder (the archive is folder / "orders").
 inline std::filesystem::path UseFreshOrderArchive(const char* folderName)

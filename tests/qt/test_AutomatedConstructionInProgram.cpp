@@ -234,8 +234,7 @@ TEST(AutomatedConstructionInProgram, OnALabelledScanTheMessageNamesWhatWasFoundA
         const std::string file = SharedDataPath(std::string("dental/") + name + ".ply");
         if (!std::filesystem::exists(file))
             GTEST_SKIP() << "shared scan folder absent";
-        UseFreshSettings("qt-automated-labels", 0);
-        QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-automated-labels-orders").string());
+        UseFreshSettingsWithOrders("qt-automated-labels");
         CProgramRun run;
         ASSERT_TRUE(run.started);
         CObjTriMesh* model = OpenScanMesh(run, file, name);

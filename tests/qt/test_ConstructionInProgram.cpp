@@ -310,8 +310,7 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-control-points", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-control-points-orders").string());
+    UseFreshSettingsWithOrders("qt-control-points");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
@@ -430,8 +429,7 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
     const std::string file = "upper_ios_100k.ply";
     JawTeeth jaw;
     QNL_LOAD_SHARED_SCANS(FindJawTeeth(file, jaw), "dental/" + file);
-    UseFreshSettings("qt-unsound-clasp", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-unsound-clasp-orders").string());
+    UseFreshSettingsWithOrders("qt-unsound-clasp");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();

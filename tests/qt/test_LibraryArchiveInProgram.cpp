@@ -63,8 +63,7 @@ TEST(LibraryArchiveInProgram, MissingOrCutShortArchiveIsSaidAtStartAndNamedByEve
         GTEST_SKIP() << "shared scan folder absent";
     for (const EBrokenArchive how : {EBrokenArchive::kMissing, EBrokenArchive::kCutShort}) {
         SCOPED_TRACE(how == EBrokenArchive::kMissing ? "archive missing" : "archive cut short");
-        UseFreshSettings("qt-library-archive", 0);
-        QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-library-archive-orders").string());
+        UseFreshSettingsWithOrders("qt-library-archive");
         QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
         const CBrokenLibraryFolder folder("qt-library-archive-program", how);
         const std::string named = "library archive \"" + folder.Archive() + "\" " + CBrokenLibraryFolder::Fault(how);

@@ -694,8 +694,7 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared data absent";
-    UseFreshSettings("qt-library-tooth-inside", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-library-tooth-inside-orders").string());
+    UseFreshSettingsWithOrders("qt-library-tooth-inside");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");

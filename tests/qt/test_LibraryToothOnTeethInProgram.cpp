@@ -79,8 +79,7 @@ TEST_P(LibraryToothOnTeethInProgram, BuriedOnAMolarAndAPremolarIsRefusedAndShown
     JawTeeth jaw;
     std::string reason;
     ASSERT_TRUE(FindScanTeeth(GetParam(), jaw, reason)) << reason;
-    UseFreshSettings("qt-library-tooth-teeth", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-library-tooth-teeth-orders").string());
+    UseFreshSettingsWithOrders("qt-library-tooth-teeth");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";

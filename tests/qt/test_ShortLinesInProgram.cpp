@@ -61,8 +61,7 @@ TEST(ShortLinesInProgram, EveryLineElementRefusesALineOfOnePointAndOfOneMillimet
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-short-lines", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-short-lines-orders").string());
+    UseFreshSettingsWithOrders("qt-short-lines");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
