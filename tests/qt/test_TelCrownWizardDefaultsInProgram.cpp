@@ -1,0 +1,61 @@
+// The Telescopic Crown wizard's defaults in the real program with the program's own library
+// archive, on every real jaw scan: the first molar and the premolar next to it (found by the
+// scan's tooth labels, or by its shape for the full arch without them), each with its margin
+// line at the gum line. Next with every default on every
+// page of the anatomic road, the library tooth of its kind chosen in the "Tooth:" list: no
+// message, up to the finished "Telescopic Crown". On every page each field with a slider, typed
+// past its range and left, names a range whose low end lies below its high end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "casting/archive/CCastIO.h"
+#include "tests/qt/TelCrownWizardRun.h"
+
+class TelCrownWizardDefaultsInProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TelCrownWizardDefaultsInProgram, EveryFirstNextPassesOnTheMolarAndItsPremolar)
+{
+    if (!SharedDataAvailable())
+        GTEST_SKIP() << "shared scan folder absent";
+    CWizardScan scan;
+    std::string reason;
+    ASSERT_TRUE(scan.Open(GetParam(), reason)) << reason;
+    ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";
+    for (const CWizardTooth& tooth : MolarAndPremolar(scan.jaw)) {
+        SCOPED_TRACE(tooth.name);
+        CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(*scan.run, scan.Margin(tooth.which, 0.0f));
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_TRUE(wizard->m_bZonesValid);
+        EXPECT_GT(wizard->m_fLateralLimit, 0.0f);
+        for (const int page : {1, 2, 4, 5, 6}) {
+            ASSERT_NO_FATAL_FAILURE(ExpectOpenRanges(*wizard));
+            const CMessageBoxesFail failures;
+            if (wizard->m_nPage == 2)
+                ASSERT_NO_FATAL_FAILURE(ChooseLibraryToothAt(*wizard, scan.jaw, tooth.which, tooth.position));
+            ClickNext(*wizard);
+            ASSERT_EQ(wizard->m_nPage, page) << "Next with the defaults";
+        }
+        {
+            const CMessageBoxesFail failures;
+            ClickNext(*wizard);
+        }
+        EXPECT_EQ(QnlActiveElement(), nullptr) << "Finish closed the wizard";
+        CQNLObject* crown = scan.run->Doc().m_Objects.FindByName("Telescopic Crown", 0);
+        ASSERT_NE(crown, nullptr);
+        // The next crown starts from a model without this one.
+        scan.run->Doc().m_Objects.DeleteById(crown->GetId());
+        for (const char* companion : {"MinWallThicknessDone", "GapNoGo"})
+            while (CQNLObject* o = scan.run->Doc().m_Objects.FindByName(companion, 1))
+                scan.run->Doc().m_Objects.DeleteById(o->GetId());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, TelCrownWizardDefaultsInProgram,
+                         ::testing::Values("upper_gap_16k.ply", "upper_ios_100k.ply", "lower_full_16k.ply",
+                                           "upper_16k_b.ply", "arch_12k.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
