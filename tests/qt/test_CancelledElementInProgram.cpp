@@ -12,6 +12,7 @@
 #include "app/document/CQNLDoc.h"
 #include "tests/qt/NewOrderRun.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 
 TEST(CancelledElementInProgram, ACancelledElementDialogLeavesNothingToSave)
 {
@@ -32,7 +33,7 @@ TEST(CancelledElementInProgram, ACancelledElementDialogLeavesNothingToSave)
     auto* model = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByName("FixedModel"));
     ASSERT_NE(model, nullptr);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     view->m_OpenGLFunc.SetBottomView();
     view->Redraw();
