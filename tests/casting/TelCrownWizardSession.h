@@ -8,8 +8,10 @@
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "tests/casting/ArchTeeth.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/casting/JawMargins.h"
 #include "tests/support/TestSupport.h"
 
 class TelCrownWizardSession : public ConstructionSession {
@@ -30,6 +32,29 @@ protected:
         fixed->CalcBoundingBox();
         m_pModel = fixed;
         auto* line = new CObjPtCloud(margin);
+        Doc().AddObject(nullptr, line, 0);
+        line->SetName("TelCrownPL");
+        line->SetGroupName("Defined");
+        line->CalcBoundingBox();
+        Fit();
+        return true;
+    }
+    // A whole jaw scan as "FixedModel" and the gum line of its first molar or of the premolar
+    // next to it as "TelCrownPL"; false (reason said) when the scan or its teeth are not found.
+    bool LoadJawTooth(const char* file, bool molar, std::string& reason)
+    {
+        App().m_nStoreDimensions = 0;
+        App().m_nPeekDefaults = 0;
+        JawTeeth jaw;
+        if (!FindScanTeeth(file, jaw, reason))
+            return false;
+        const WizardTeeth teeth = MolarAndPremolarOf(jaw);
+        auto* fixed = new CObjTriMesh(jaw.model);
+        Doc().AddObject(nullptr, fixed, 0);
+        fixed->SetName("FixedModel");
+        fixed->CalcBoundingBox();
+        m_pModel = fixed;
+        auto* line = new CObjPtCloud(GumLine(jaw.chain[static_cast<size_t>(molar ? teeth.molar : teeth.premolar)]));
         Doc().AddObject(nullptr, line, 0);
         line->SetName("TelCrownPL");
         line->SetGroupName("Defined");
