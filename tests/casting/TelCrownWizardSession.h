@@ -26,17 +26,7 @@ protected:
         CObjPtCloud margin;
         if (!LowerScanTooth(kLowerToothColour, model, margin))
             return false;
-        auto* fixed = new CObjTriMesh(model);
-        Doc().AddObject(nullptr, fixed, 0);
-        fixed->SetName("FixedModel");
-        fixed->CalcBoundingBox();
-        m_pModel = fixed;
-        auto* line = new CObjPtCloud(margin);
-        Doc().AddObject(nullptr, line, 0);
-        line->SetName("TelCrownPL");
-        line->SetGroupName("Defined");
-        line->CalcBoundingBox();
-        Fit();
+        AddModelAndMargin(model, margin);
         return true;
     }
     // A whole jaw scan as "FixedModel" and the gum line of its first molar or of the premolar
@@ -49,18 +39,24 @@ protected:
         if (!FindScanTeeth(file, jaw, reason))
             return false;
         const WizardTeeth teeth = MolarAndPremolarOf(jaw);
-        auto* fixed = new CObjTriMesh(jaw.model);
+        AddModelAndMargin(jaw.model, GumLine(jaw.chain[static_cast<size_t>(molar ? teeth.molar : teeth.premolar)]));
+        return true;
+    }
+    // The model as "FixedModel" and the margin line as the accepted "TelCrownPL", the view
+    // fitted.
+    void AddModelAndMargin(const CObjTriMesh& model, const CObjPtCloud& margin)
+    {
+        auto* fixed = new CObjTriMesh(model);
         Doc().AddObject(nullptr, fixed, 0);
         fixed->SetName("FixedModel");
         fixed->CalcBoundingBox();
         m_pModel = fixed;
-        auto* line = new CObjPtCloud(GumLine(jaw.chain[static_cast<size_t>(molar ? teeth.molar : teeth.premolar)]));
+        auto* line = new CObjPtCloud(margin);
         Doc().AddObject(nullptr, line, 0);
         line->SetName("TelCrownPL");
         line->SetGroupName("Defined");
         line->CalcBoundingBox();
         Fit();
-        return true;
     }
     // The wizard for a new crown (null when it did not open).
     CCastTelCrownWizardDlg* OpenNew()
@@ -68,6 +64,21 @@ protected:
         CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
         EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(Doc(), request));
         return OpenDialog<CCastTelCrownWizardDlg>();
+    }
+    // A new crown in offset mode on the band page ("Lingual Band", page 3) with its band built
+    // (null when the wizard did not open).
+    CCastTelCrownWizardDlg* OpenNewOnBandPage()
+    {
+        CCastTelCrownWizardDlg* dlg = OpenNew();
+        if (!dlg)
+            return nullptr;
+        Next(*dlg, 1);
+        Next(*dlg, 2);
+        EXPECT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+        Next(*dlg, 3);
+        EXPECT_NE(dlg->m_pLingualBand, nullptr);
+        EXPECT_NE(dlg->m_pBandLine, nullptr);
+        return dlg->m_nPage == 3 && dlg->m_pLingualBand && dlg->m_pBandLine ? dlg : nullptr;
     }
     // Edit Element on the element (null when no wizard opened).
     CCastTelCrownWizardDlg* OpenEdit(CQNLObject* element)

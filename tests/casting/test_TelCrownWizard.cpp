@@ -727,13 +727,8 @@ TEST_F(TelCrownWizardOnJaw, ABandValueTheBandCannotBeBuiltWithIsRefusedWithItsRa
 {
     std::string reason;
     ASSERT_TRUE(LoadJawTooth("upper_16k_b.ply", true, reason)) << reason;
-    CCastTelCrownWizardDlg* dlg = OpenNew();
+    CCastTelCrownWizardDlg* dlg = OpenNewOnBandPage();
     ASSERT_NE(dlg, nullptr);
-    Next(*dlg, 1);
-    Next(*dlg, 2);
-    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
-    Next(*dlg, 3);
-    ASSERT_NE(dlg->m_pLingualBand, nullptr);
     ASSERT_FALSE(dlg->SliderParameterTakes(4, dlg->m_fBandHeightMax)) << "the band reaches the top of its range";
     const char* what[] = {"The lingual band cannot be built at a height of %.3f mm on this crown.",
                           "The lingual band cannot be built with a width of %.3f mm on this crown.",
