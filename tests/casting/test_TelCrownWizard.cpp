@@ -702,3 +702,48 @@ TEST_P(TelCrownWizardRoad, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEv
 INSTANTIATE_TEST_SUITE_P(TelCrownRoads, TelCrownWizardRoad,
                          ::testing::Values(TelCrownRoad{"OffsetCrown", false}, TelCrownRoad{"AnatomicCrown", true}),
                          [](const ::testing::TestParamInfo<TelCrownRoad>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The wizard on a tooth of a whole jaw scan.
+class TelCrownWizardOnJaw : public TelCrownWizardSession {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        TelCrownWizardSession::SetUp();
+    }
+};
+
+} // namespace
+
+// The band page's fields rebuild the lingual band at once. On the first molar of the upper scan
+// with its gum line as the margin line, the band's top line cannot be laid at the top of the
+// band height's range (it runs off the outer surface): typed, that height is refused with the
+// heights the band can be built at, and the field, slider, value, band line and band keep what
+// they had; slid there, the slider goes back. Every end of the width's and angle's range that
+// the band cannot be built with is refused the same way.
+TEST_F(TelCrownWizardOnJaw, ABandValueTheBandCannotBeBuiltWithIsRefusedWithItsRange)
+{
+    std::string reason;
+    ASSERT_TRUE(LoadJawTooth("upper_16k_b.ply", true, reason)) << reason;
+    CCastTelCrownWizardDlg* dlg = OpenNewOnBandPage();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_FALSE(dlg->SliderParameterTakes(4, dlg->m_fBandHeightMax)) << "the band reaches the top of its range";
+    const char* what[] = {"The lingual band cannot be built at a height of %.3f mm on this crown.",
+                          "The lingual band cannot be built with a width of %.3f mm on this crown.",
+                          "The lingual band cannot be built at an angle of %.3f degrees on this crown."};
+    int refused = 0;
+    for (int index = 4; index < 7; ++index) {
+        const CCastTelCrownWizardDlg::SliderParameter p = dlg->GetSliderParameter(index);
+        const char* format = what[index - 4];
+        refused += ExpectUnreachableEndsRefused(
+            *dlg, {p.fieldId, p.slider->GetDlgCtrlID(), p.isSigned ? -*p.bound : 0.0f, *p.bound,
+                   [=](float v) { return dlg->SliderParameterTakes(index, v); },
+                   [=](float v) { return StrFormat(format, v); }, [=] { return *p.value; },
+                   [=] { return PointsPrint(dlg->m_pBandLine->m_Points) + " / " + PointsPrint(dlg->m_pLingualBand->m_Points); }});
+    }
+    EXPECT_GE(refused, 1);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
