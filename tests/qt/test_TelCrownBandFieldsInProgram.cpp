@@ -15,7 +15,6 @@
 
 #include "platform/StrFormat.h"
 #include "tests/qt/TelCrownWizardRun.h"
-#include "tests/qt/WorkflowCommands.h"
 
 namespace {
 
@@ -26,20 +25,6 @@ float MeanZ(const CObjPtCloud& line)
     for (const CQNLPt& p : line.m_Points)
         z += p.z / static_cast<float>(line.GetNumPoints());
     return z;
-}
-
-// The text typed into the wizard's field and the field left with Tab, the wizard's window
-// active.
-void TypeAndTab(CCastTelCrownWizardDlg& wizard, int id, const std::string& text)
-{
-    auto* field = ControlOf<QLineEdit>(wizard, id);
-    ASSERT_NE(field, nullptr);
-    QWidget* window = field->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    TypeInto(wizard, id, text.c_str());
-    QTest::keyClick(field, Qt::Key_Tab);
-    QApplication::processEvents();
 }
 
 } // namespace
@@ -76,11 +61,7 @@ TEST(TelCrownBandFieldsInProgram, ABandHeightTheBandCannotReachIsRefusedWithTheH
     const int bandPoints = wizard->m_pLingualBand->GetNumPoints();
     const std::string top = StrFormat("%.3f", std::floor(wizard->m_fBandHeightMax * 1000) / 1000);
 
-    std::string told;
-    TakeNextMessage(told);
-    TypeAndTab(*wizard, IDC_TCW_BAND_HEIGHT, top);
-    for (int i = 0; i < 100 && told.empty(); ++i)
-        QTest::qWait(20);
+    const std::string told = MessageOnLeaving(*wizard, IDC_TCW_BAND_HEIGHT, top);
     const std::string what = "The lingual band cannot be built at a height of " + top + " mm on this crown. ";
     ASSERT_EQ(told.rfind(what, 0), 0u) << told;
     double low = 0, high = 0;
