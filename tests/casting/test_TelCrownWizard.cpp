@@ -747,3 +747,42 @@ TEST_F(TelCrownWizardOnJaw, ABandValueTheBandCannotBeBuiltWithIsRefusedWithItsRa
     HeadlessUI().m_Answers.push_back(IDYES);
     dlg->OnCancel();
 }
+
+// On this crown the occlusal zone line does not go down to -1.5 mm. Slid there with the results
+// of later pages made, the slider goes back, the status bar says why, and the inner crown and
+// the minimum wall stay; typed, every end of an area limit's range that its line cannot reach
+// is refused with the range the line takes.
+TEST_F(TelCrownWizard, AZoneLinePositionItsLineCannotReachKeepsTheLaterResults)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_EQ(dlg->m_nPage, 0);
+    ASSERT_FALSE(dlg->SliderParameterTakes(1, -dlg->m_fOcclusalLimitMax)) << "the occlusal line goes down to -1.5 mm";
+    const CObjPtCloud zone1(*dlg->m_pZoneLine1);
+    HeadlessUI().m_StatusText[0].clear();
+    ASSERT_TRUE(dlg->UserMoveSlider(IDC_CROWN_OCCLUSAL_SLIDER, 0));
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 15);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), "0.000");
+    EXPECT_EQ(dlg->m_fOcclusalLimit, 0.0f);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "The line cannot be moved to -1.500 mm on this crown.");
+    EXPECT_EQ(PointsPrint(dlg->m_pZoneLine1->m_Points), PointsPrint(zone1.m_Points));
+    EXPECT_NE(dlg->m_pInnerCrown, nullptr) << "the later results stay";
+    EXPECT_NE(dlg->m_pMinWall, nullptr) << "the later results stay";
+    int refused = 0;
+    for (const int index : {0, 1}) {
+        const CCastTelCrownWizardDlg::SliderParameter p = dlg->GetSliderParameter(index);
+        CObjPtCloud* line = index == 0 ? dlg->m_pZoneLine2 : dlg->m_pZoneLine1;
+        refused += ExpectUnreachableEndsRefused(
+            *dlg, {p.fieldId, p.slider->GetDlgCtrlID(), p.isSigned ? -*p.bound : 0.0f, *p.bound,
+                   [=](float v) { return dlg->SliderParameterTakes(index, v); },
+                   [](float v) { return StrFormat("The line cannot be moved to %.3f mm on this crown.", v); },
+                   [=] { return *p.value; }, [=] { return PointsPrint(line->m_Points); }});
+    }
+    EXPECT_GE(refused, 1);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
