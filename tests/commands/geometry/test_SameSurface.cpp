@@ -15,16 +15,12 @@
 #include "commands/geometry/SameSurface.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "tests/support/RangeImage.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/SharedScans.h"
 
 namespace {
 
 constexpr float kWithin = CQNLToolboxCommand::kUnchangedWithin;
-
-const char* const kScans[] = {"arch_12k.obj",        "lower_full_16k.ply",     "lower_full_16k.stl",
-                              "upper_16k_b.ply",     "upper_gap_16k.ply",      "upper_gap_16k_ascii.stl",
-                              "upper_ios_100k.ply",  "upper_ios_100k.stl"};
 
 // The permutation of n points by a fixed seed: new index of each old one.
 std::vector<int> Shuffled(size_t n)
@@ -71,10 +67,11 @@ CObjPtCloud VerticesOf(const CObjTriMesh& mesh)
 
 TEST(SameSurface, AScanInAnotherOrderWithinTheToleranceIsItselfAndOneChangeBeyondItIsNot)
 {
-    for (const char* file : kScans) {
+    for (const char* file : sections::kDentalScans) {
         SCOPED_TRACE(file);
-        CObjTriMesh scan;
-        QNL_LOAD_SHARED_SCANS(ReadDentalScan(file, scan), std::string("dental/") + file);
+        const CObjTriMesh* read = nullptr;
+        QNL_LOAD_SHARED_SCANS((read = sections::Scan(file)) != nullptr, std::string("dental/") + file);
+        const CObjTriMesh& scan = *read;
         ASSERT_GT(scan.m_Triangles.size(), 1000u);
 
         const CObjTriMesh again = Reordered(scan, 0.9f);
