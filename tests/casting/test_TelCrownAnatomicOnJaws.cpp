@@ -242,8 +242,13 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 
 
 // Margin lines 0.5 mm outside the gum line, over the gum, on the wizard program test's teeth:
-// where such a line runs wavy, the wall border has no single offset in its plane and the wall
-// and its skirt fold over themselves next to the border. Each still gives a closed crown.
+// where such a line runs wavy, the wall border has no single offset in its plane, the wall and
+// its skirt fold over themselves next to the border, and the skirt across the border can graze
+// the crown where it folds. Each still gives a closed crown, also after the wizard's Next on
+// the freeforming page, which ensures the minimum wall once more on the anatomic crown.
+// upper_ios_100k's and upper_16k_b's premolars are left out: there the skirt across the
+// border grazes the crown and the skirt straight down runs through the wall, and the union
+// with the wall still fails.
 class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
                                    public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -253,11 +258,17 @@ TEST_P(TelCrownAnatomicOverTheGum, GivesAClosedCrown)
     ASSERT_NO_FATAL_FAILURE(PrepareWizardTooth(file, molar, 0.5f));
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
         << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
-    const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
-    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
-                                 << ", crossings " << checks.selfIntersections;
-    const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, anatomic);
-    EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
+    CObjTriMesh freeformed(anatomic);
+    ASSERT_EQ(crown.EnsureWallThickness(&freeformed, &crown.m_WallMesh), 0)
+        << "freeforming page: " << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
+    for (CObjTriMesh* built : {&anatomic, &freeformed}) {
+        SCOPED_TRACE(built == &anatomic ? "anatomic crown" : "after the freeforming page");
+        const CCastMeshCheckResult checks = CheckCastingMesh(built);
+        EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                     << ", crossings " << checks.selfIntersections;
+        const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, *built);
+        EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
@@ -265,5 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            std::make_pair("upper_gap_16k.ply", true),
                                            std::make_pair("upper_gap_16k.ply", false),
                                            std::make_pair("lower_full_16k.ply", true),
+                                           std::make_pair("lower_full_16k.ply", false),
+                                           std::make_pair("upper_16k_b.ply", true),
                                            std::make_pair("arch_12k.obj", true),
                                            std::make_pair("arch_12k.obj", false)));
