@@ -62,39 +62,6 @@ bool RepairSkirtCrossings(CObjTriMesh* skirted)
     return true;
 }
 
-// Whether most of the wall's vertices farther than 0.5 mm from its border lie inside the
-// closed crown (by the parity of the crown's crossings on a ray up). A union that took the
-// wrong parts (a skirt through itself can make it do so) leaves the wall outside a closed,
-// clean-looking crown.
-bool WallMostlyInside(const CObjTriMesh& wall, CObjTriMesh& crown)
-{
-    CObjTriMesh copy(wall);
-    CObjPtCloud border;
-    {
-        const CQNLMonitorSilence quiet;
-        if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0 || border.GetNumPoints() == 0)
-            return true;
-    }
-    border.CalcBoundingBox();
-    crown.CalcBoundingBox();
-    const CQNLMeshGrid grid(&crown, crown.GetAverageEdgeLength());
-    std::vector<CQNLMeshTri*> tris;
-    std::vector<int> codes;
-    std::vector<float> hits;
-    int outside = 0, counted = 0;
-    for (const CQNLPt& p : wall.m_Points) {
-        const CQNLPt* q = border.FindNearestPoint(p.x, p.y, p.z);
-        if (!q || (q->x - p.x) * (q->x - p.x) + (q->y - p.y) * (q->y - p.y) + (q->z - p.z) * (q->z - p.z) < 0.25f)
-            continue;
-        ++counted;
-        const float from[3] = {p.x, p.y, p.z}, to[3] = {p.x + 0.013f, p.y + 0.021f, p.z + 100.0f};
-        tris.clear(), codes.clear(), hits.clear();
-        grid.GetTrianglesOnSegmentMT(from, to, tris, codes, hits);
-        outside += tris.size() % 2 == 0 ? 1 : 0;
-    }
-    return 2 * outside <= counted;
-}
-
 } // namespace
 
 const char* CCastTelCrown::AnatomicStepName(int step)
@@ -184,6 +151,35 @@ int CCastTelCrown::BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, 
     return EnsureWallThickness(out, &m_WallMesh);
 }
 
+std::pair<int, int> CCastTelCrown::WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown)
+{
+    CObjTriMesh copy(wall);
+    CObjPtCloud border;
+    {
+        const CQNLMonitorSilence quiet;
+        if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0 || border.GetNumPoints() == 0)
+            return {0, 0};
+    }
+    border.CalcBoundingBox();
+    crown.CalcBoundingBox();
+    const CQNLMeshGrid grid(&crown, crown.GetAverageEdgeLength());
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> hits;
+    int outside = 0, counted = 0;
+    for (const CQNLPt& p : wall.m_Points) {
+        const CQNLPt* q = border.FindNearestPoint(p.x, p.y, p.z);
+        if (!q || (q->x - p.x) * (q->x - p.x) + (q->y - p.y) * (q->y - p.y) + (q->z - p.z) * (q->z - p.z) < 0.25f)
+            continue;
+        ++counted;
+        const float from[3] = {p.x, p.y, p.z}, to[3] = {p.x + 0.013f, p.y + 0.021f, p.z + 100.0f};
+        tris.clear(), codes.clear(), hits.clear();
+        grid.GetTrianglesOnSegmentMT(from, to, tris, codes, hits);
+        outside += tris.size() % 2 == 0 ? 1 : 0;
+    }
+    return {outside, counted};
+}
+
 int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
@@ -232,8 +228,13 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         }
         const CQNLMonitorSilence quiet;
         result = boole.Union(crown, &skirted, &united);
-        if (result == 0 && !WallMostlyInside(*wall, united))
-            result = -1;
+        // A union that took the wrong parts (a skirt through itself can make it do so) leaves
+        // most of the wall outside a closed, clean-looking crown.
+        if (result == 0) {
+            const std::pair<int, int> outside = WallVerticesOutside(*wall, united);
+            if (2 * outside.first > outside.second)
+                result = -1;
+        }
         if (result >= 0)
             break;
         crossesItself = crossesItself || (&skirted == &skirts.front() && boole.m_bCrossesItself[1]);
