@@ -24,12 +24,11 @@ inline CQNLView* LeftPaneView(CProgramRun& run)
 }
 
 // The side a view looks at the scene from, as the view's tool bar turns it.
-enum class EViewSide { kBelow, kAbove };
+enum class EViewSide { kBelow, kAbove, kFront };
 
-// The scene fitted into the view and seen from the side, drawn.
-inline void ShowScene(CQNLDoc& doc, CQNLView& view, EViewSide side)
+// The view turned to look from the side (its centre and zoom kept), drawn.
+inline void TurnView(CQNLView& view, EViewSide side)
 {
-    doc.UpdateAllViews(0);
     switch (side) {
     case EViewSide::kBelow:
         view.m_OpenGLFunc.SetBottomView();
@@ -37,9 +36,19 @@ inline void ShowScene(CQNLDoc& doc, CQNLView& view, EViewSide side)
     case EViewSide::kAbove:
         view.m_OpenGLFunc.SetTopView();
         break;
+    case EViewSide::kFront:
+        view.m_OpenGLFunc.SetFrontView();
+        break;
     }
     view.Redraw();
     QApplication::processEvents();
+}
+
+// The scene fitted into the view and seen from the side, drawn.
+inline void ShowScene(CQNLDoc& doc, CQNLView& view, EViewSide side)
+{
+    doc.UpdateAllViews(0);
+    TurnView(view, side);
 }
 
 // The left pane's view with the scene fitted into it and seen from the side, drawn; null when

@@ -35,9 +35,7 @@ TEST(CancelledElementInProgram, ACancelledElementDialogLeavesNothingToSave)
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kBelow);
     float box[6], pick[3];
     model->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     ASSERT_TRUE(SurfacePoint(*model, box[0] + 0.2f * (box[1] - box[0]), 0.5f * (box[2] + box[3]), true, pick));

@@ -80,9 +80,7 @@ TEST(CurveDefinitionInProgram, ThreeDCurveAndInteractivePreplineOnAScan)
     CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     // The user turns the scan to look at its occlusal side.
-    view->m_OpenGLFunc.SetFrontView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kFront);
 
     // "3D Curve Drawing" on the lone mesh: the dialog traces paths over the scan.
     run.Doc().SetupCommandByTypes("Select Mesh", {CQNLObject::kTriMesh}, 33569, -1);

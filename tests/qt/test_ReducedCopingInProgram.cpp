@@ -87,9 +87,7 @@ TEST(ReducedCopingInProgram, FindAreaThenPartlyReducedFrontAndUndo)
     run.Doc().AddObject(nullptr, offset, 0);
     auto* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetFrontView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kFront);
 
     // Find Reduction Area Front: the transition curve beside the coping.
     ASSERT_TRUE(SendFrameCommand(33386));
