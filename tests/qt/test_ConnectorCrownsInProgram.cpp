@@ -324,12 +324,14 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
 }
 
 // The labelled jaw scans with their margin lines at the gum line and 0.5 mm outside it where the
-// wizard's defaults build both crowns (upper_ios_100k's molar, lower_full_16k's premolar and
-// upper_16k_b's molar with the wider margin line stop at the anatomic crown's steps).
+// wizard's defaults build both crowns (upper_ios_100k's and upper_16k_b's premolars with the
+// wider margin line stop at the anatomic crown's union with the minimum wall, and so does
+// upper_ios_100k's molar at the gum line on this road).
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.0f},
+                                           CCrownPairCase{"lower_full_16k.ply", 0.5f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.0f}),
                          [](const ::testing::TestParamInfo<CCrownPairCase>& info) {
                              std::string name = info.param.scan;
