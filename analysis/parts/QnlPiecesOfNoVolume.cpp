@@ -12,17 +12,6 @@
 
 namespace {
 
-double SurfaceArea(const CObjTriMesh& mesh)
-{
-    double area = 0.0;
-    for (const CQNLMeshTri& t : mesh.m_Triangles) {
-        const CQNLPt &a = mesh.m_Points[t.v[0]], &b = mesh.m_Points[t.v[1]], &c = mesh.m_Points[t.v[2]];
-        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, w[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-        area += 0.5 * std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]);
-    }
-    return area;
-}
-
 bool IsClosed(CObjTriMesh& piece)
 {
     piece.UpdateEdges();
@@ -44,7 +33,7 @@ bool QnlIsOfNoVolume(double volume, double area)
 
 bool QnlIsPieceOfNoVolume(const CObjTriMesh& piece)
 {
-    return QnlIsOfNoVolume(QnlSignedVolume6(piece) / 6.0, SurfaceArea(piece));
+    return QnlIsOfNoVolume(QnlSignedVolume6(piece) / 6.0, CQNLMeshFunc().Area(&piece));
 }
 
 std::vector<CQNLPieceOfNoVolume> QnlRemovePiecesOfNoVolume(CObjTriMesh& mesh, const std::string& step)

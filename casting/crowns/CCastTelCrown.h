@@ -24,6 +24,7 @@
 // CCastTelCrown_InnerCrown.cpp; the document commands in casting/commands/.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -275,6 +276,10 @@ public:
     // The crown united with the skirted wall, re-meshed and smoothed at the seam, pushed out of
     // the wall. Replaces the crown in place; 0 / -1 (the failed step in m_nAnatomicStep).
     int EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall);
+    // Of the wall's vertices farther than 0.5 mm from its border, how many lie outside the
+    // closed crown (by the parity of the crown's crossings on a ray up), and how many were
+    // looked at.
+    static std::pair<int, int> WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown);
     // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
     // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
     // "Anatomic Crown" in one undo step; failures show their message and change nothing.

@@ -5,6 +5,7 @@
 #include "casting/crowns/CCastTelCrown.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
@@ -150,44 +151,96 @@ int CCastTelCrown::BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, 
     return EnsureWallThickness(out, &m_WallMesh);
 }
 
+std::pair<int, int> CCastTelCrown::WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown)
+{
+    CObjTriMesh copy(wall);
+    CObjPtCloud border;
+    {
+        const CQNLMonitorSilence quiet;
+        if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0 || border.GetNumPoints() == 0)
+            return {0, 0};
+    }
+    border.CalcBoundingBox();
+    crown.CalcBoundingBox();
+    const CQNLMeshGrid grid(&crown, crown.GetAverageEdgeLength());
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> hits;
+    int outside = 0, counted = 0;
+    for (const CQNLPt& p : wall.m_Points) {
+        const CQNLPt* q = border.FindNearestPoint(p.x, p.y, p.z);
+        if (!q || (q->x - p.x) * (q->x - p.x) + (q->y - p.y) * (q->y - p.y) + (q->z - p.z) * (q->z - p.z) < 0.25f)
+            continue;
+        ++counted;
+        const float from[3] = {p.x, p.y, p.z}, to[3] = {p.x + 0.013f, p.y + 0.021f, p.z + 100.0f};
+        tris.clear(), codes.clear(), hits.clear();
+        grid.GetTrianglesOnSegmentMT(from, to, tris, codes, hits);
+        outside += tris.size() % 2 == 0 ? 1 : 0;
+    }
+    return {outside, counted};
+}
+
 int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
         return -1;
     m_nAnatomicStep = kAnatomicDone;
-    CObjTriMesh skirted;
-    if (AddBorderSkirt(wall, &skirted) != 0)
+    CObjTriMesh down;
+    if (AddBorderSkirt(wall, &down) != 0)
         return FailAnatomicStep(kAnatomicWallSkirt);
     // A wall whose border overhangs the wall below it (a wavy border round a natural tooth's
     // neck) hangs its skirt through itself: the skirt then leaves the border across it, along
     // the wall. A wall that neither skirt clears cannot be united: the fault lies with the line
-    // the wall ends at, not with the library tooth.
+    // the wall ends at, not with the library tooth. The skirt across ends just outside the
+    // crown; where the crown folds there (a wavy margin line drawn over the gum), its open edge
+    // grazes the crown and the union's seam curves run into that edge and do not close. The
+    // skirt straight down, whose open edge lies far below the crown, is then tried as well:
+    // where it crosses itself only outside the crown, it still unites; where the union then
+    // takes the wrong parts, the wall is left outside the result, which is refused.
     CQNLMeshFunc meshFunc;
-    if (meshFunc.FindSelfIntersections(&skirted, nullptr) != 0 &&
-        (AddBorderSkirtAcross(wall, crown, &skirted) != 0 || !RepairSkirtCrossings(&skirted))) {
-        m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
-        return FailAnatomicStep(kAnatomicWallSkirt);
+    std::vector<CObjTriMesh> skirts;
+    const bool downCrosses = meshFunc.FindSelfIntersections(&down, nullptr) != 0;
+    if (downCrosses) {
+        CObjTriMesh across;
+        if (AddBorderSkirtAcross(wall, crown, &across) != 0 || !RepairSkirtCrossings(&across)) {
+            m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
+            return FailAnatomicStep(kAnatomicWallSkirt);
+        }
+        skirts.push_back(std::move(across));
     }
-    // The skirt's lower end is the wall's only opening the union may meet: a hole the offset
-    // left in the wall would end a seam curve there.
-    {
-        CQNLFillHole2 filler;
-        const int holes = filler.FindHoles(&skirted);
-        if (holes > 1)
-            filler.FillHoles(0, holes - 1, 0);
-        filler.ClearHoles();
-    }
+    skirts.push_back(std::move(down));
     CQNLBoole boole;
     boole.m_nTries = 10;
     boole.m_bDropLowestCurve = true;
     CObjTriMesh united;
-    int result;
-    {
+    int result = -1;
+    // Whether the first skirt tried crosses itself where the seam curves cross.
+    bool crossesItself = false;
+    for (CObjTriMesh& skirted : skirts) {
+        // The skirt's lower end is the wall's only opening the union may meet: a hole the
+        // offset left in the wall would end a seam curve there.
+        {
+            CQNLFillHole2 filler;
+            const int holes = filler.FindHoles(&skirted);
+            if (holes > 1)
+                filler.FillHoles(0, holes - 1, 0);
+            filler.ClearHoles();
+        }
         const CQNLMonitorSilence quiet;
         result = boole.Union(crown, &skirted, &united);
+        // A union that took the wrong parts (a skirt through itself can make it do so) leaves
+        // most of the wall outside a closed, clean-looking crown.
+        if (result == 0) {
+            const std::pair<int, int> outside = WallVerticesOutside(*wall, united);
+            if (2 * outside.first > outside.second)
+                result = -1;
+        }
+        if (result >= 0)
+            break;
+        crossesItself = crossesItself || (&skirted == &skirts.front() && boole.m_bCrossesItself[1]);
     }
     if (result < 0) {
-        if (boole.m_bCrossesItself[1]) {
+        if (crossesItself) {
             m_pMonitor->Log("Anatomic crown: the minimum wall's skirt runs through the wall below its border\n");
             return FailAnatomicStep(kAnatomicWallSkirt);
         }

@@ -1,11 +1,10 @@
 #include "commands/geometry/SameSurface.h"
 
 #include <array>
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/CQNLObject.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 
 namespace {
 
@@ -34,55 +33,57 @@ bool NormalsNear(const CQNLPt& p, const CQNLPt& q, float tolerance)
            std::fabs(p.nz - q.nz) <= tolerance;
 }
 
-// A grid of cells as wide as the tolerance over a's points: the points within tolerance of a
-// position lie in the 27 cells around its own.
-class CPointCells {
+// Pairs points with a's points through a grid over them. A point within tolerance in every
+// coordinate lies within tolerance x sqrt(3) in space: the grid's radius search over that reach
+// gives every candidate, and cubes twice the reach keep the search to at most two cubes an axis.
+class CPointPairing {
 public:
-    CPointCells(const std::vector<CQNLPt>& points, float tolerance)
-        : m_Points(points), m_fCell(std::max(tolerance, 1e-6f)), m_fTolerance(tolerance)
+    CPointPairing(const std::vector<CQNLPt>& points, float tolerance)
+        : m_Points(points), m_List(PointersOf(points)), m_fReach(1.7321f * tolerance),
+          m_Grid(m_List, std::max(2.0f * m_fReach, kMinCube)), m_fTolerance(tolerance)
     {
-        m_Cells.reserve(points.size());
-        for (size_t i = 0; i < points.size(); ++i)
-            m_Cells[Key(Cell(points[i].x), Cell(points[i].y), Cell(points[i].z))].push_back(static_cast<int>(i));
     }
 
-    // The nearest of a's points within tolerance of q whose normal (when asked) is near q's,
-    // or -1.
-    int Find(const CQNLPt& q, bool normals, float normalTolerance) const
+    // The nearest of a's points within tolerance of q whose normal (when asked) is near q's, or
+    // -1; of points equally near, the one of lowest index.
+    int Find(const CQNLPt& q, bool normals, float normalTolerance)
     {
+        m_Found.clear();
+        m_Grid.GetPointsInRadius(q.x, q.y, q.z, m_Found, m_fReach);
         int best = -1;
         float bestDistance = 0.0f;
-        const int64_t cx = Cell(q.x), cy = Cell(q.y), cz = Cell(q.z);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto found = m_Cells.find(Key(cx + dx, cy + dy, cz + dz));
-                    if (found == m_Cells.end())
-                        continue;
-                    for (int i : found->second) {
-                        const CQNLPt& p = m_Points[static_cast<size_t>(i)];
-                        if (!Near(p, q, m_fTolerance) || (normals && !NormalsNear(p, q, normalTolerance)))
-                            continue;
-                        const float d = std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z);
-                        if (best < 0 || d < bestDistance)
-                            best = i, bestDistance = d;
-                    }
-                }
+        for (const CQNLPt* found : m_Found) {
+            const CQNLPt& p = *found;
+            if (!Near(p, q, m_fTolerance) || (normals && !NormalsNear(p, q, normalTolerance)))
+                continue;
+            const int i = static_cast<int>(found - m_Points.data());
+            const float d = std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z);
+            if (best < 0 || d < bestDistance || (d == bestDistance && i < best))
+                best = i, bestDistance = d;
+        }
         return best;
     }
 
 private:
-    int64_t Cell(float v) const { return static_cast<int64_t>(std::floor(v / m_fCell)); }
-    static uint64_t Key(int64_t x, int64_t y, int64_t z)
+    // Cubes no smaller than this (mm), so that a tolerance of 0 (exact positions) does not cut a
+    // scan's box into more cubes an axis than the grid numbers.
+    static constexpr float kMinCube = 0.0001f;
+
+    // The grid reads the points through the list and never changes them.
+    static std::vector<CQNLPt*> PointersOf(const std::vector<CQNLPt>& points)
     {
-        const auto part = [](int64_t v) { return static_cast<uint64_t>(v) & 0x1FFFFFull; };
-        return part(x) << 42 | part(y) << 21 | part(z);
+        std::vector<CQNLPt*> list(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            list[i] = const_cast<CQNLPt*>(&points[i]);
+        return list;
     }
 
     const std::vector<CQNLPt>& m_Points;
-    float m_fCell;
+    std::vector<CQNLPt*> m_List;
+    float m_fReach;
+    CQNLCloudGrid m_Grid;
     float m_fTolerance;
-    std::unordered_map<uint64_t, std::vector<int>> m_Cells;
+    std::vector<CQNLPt*> m_Found;
 };
 
 // A triangle's corners in turn from its smallest one (the same triangle whichever corner it
@@ -117,11 +118,11 @@ bool QnlSameGeometryWithin(const CQNLObject& a, const CQNLObject& b, float toler
                                                       static_cast<const CObjTriMesh&>(b))))
         return true;
     // Any order: each of b's points paired with its nearest of a's within tolerance.
-    const CPointCells cells(pa, tolerance);
+    CPointPairing pairing(pa, tolerance);
     std::vector<int> pair(pb.size(), -1);
     std::vector<char> met(pa.size(), 0);
     for (size_t i = 0; i < pb.size(); ++i) {
-        pair[i] = cells.Find(pb[i], normals, normalTolerance);
+        pair[i] = pairing.Find(pb[i], normals, normalTolerance);
         if (pair[i] < 0)
             return false;
         met[static_cast<size_t>(pair[i])] = 1;

@@ -57,6 +57,8 @@ public:
     // Length of the polyline; the closing segment counts when closed is 1 and there are at
     // least 3 points. 0 for fewer than 2 points.
     float PolylineLength(const CObjPtCloud* pl, unsigned char closed);
+    // The same for a polyline held as points in curve order (a line a dialog is drawing).
+    static float PolylineLength(const std::vector<CQNLPt>& points, unsigned char closed);
     // Arc length from point 'from' to point 'to' along the open polyline: 'to' is clamped to
     // the last point, a negative 'from' to the first; 0 when to <= from.
     float PolylineLengthBetween(const CObjPtCloud* pl, int from, int to);

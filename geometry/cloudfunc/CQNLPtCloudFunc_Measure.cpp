@@ -27,7 +27,11 @@ CQNLPt CQNLPtCloudFunc::InterpolatePoint(const CQNLPt& A, const CQNLPt& B, float
 
 float CQNLPtCloudFunc::PolylineLength(const CObjPtCloud* pl, unsigned char closed)
 {
-    const std::vector<CQNLPt>& P = pl->m_Points;
+    return PolylineLength(pl->m_Points, closed);
+}
+
+float CQNLPtCloudFunc::PolylineLength(const std::vector<CQNLPt>& P, unsigned char closed)
+{
     const size_t n = P.size();
     if (n < 2)
         return 0.0f;

@@ -13,7 +13,7 @@ CQNLMeshFunc::CQNLMeshFunc()
 
 CQNLMeshFunc::~CQNLMeshFunc() = default;
 
-float CQNLMeshFunc::Area(CObjTriMesh* mesh)
+float CQNLMeshFunc::Area(const CObjTriMesh* mesh) const
 {
     // Summed in double: a scan of a million triangles would otherwise lose most of each
     // small area to the rounding of a large float sum.

@@ -36,8 +36,8 @@ public:
     CQNLMeshFunc();
     ~CQNLMeshFunc() override;
 
-    // Sum of the triangle areas (Heron's formula per triangle).
-    float Area(CObjTriMesh* mesh);
+    // Sum of the triangle areas (Heron's formula per triangle), summed in double.
+    float Area(const CObjTriMesh* mesh) const;
     // Enclosed volume |sum of ((A - c) x (B - c)) . (C - c)| / 6 over the triangles, c the
     // mesh's cached centre; independent of the orientation; 0 for a mesh without points.
     float Volume(CObjTriMesh* mesh);

@@ -51,6 +51,7 @@
 #include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/VeltScanFiles.h"
 
 namespace {
@@ -487,11 +488,7 @@ std::vector<ScanRun> AllRuns()
 // "upper_gap_16k_ascii.stl" and 33461: "upper_gap_16k_ascii_stl_33461".
 std::string RunName(const ::testing::TestParamInfo<ScanRun>& info)
 {
-    std::string name = info.param.file;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name + "_" + std::to_string(info.param.id);
+    return sections::TestNameOf(info.param.file) + "_" + std::to_string(info.param.id);
 }
 
 // The "Keep old data" check box of a dialog, by its kind and caption; -1 when it has none.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -58,11 +57,7 @@ std::vector<CEndsRun> EndsRuns(bool modelCreation)
 
 std::string EndsRunName(const ::testing::TestParamInfo<CEndsRun>& info)
 {
-    std::string name = info.param.scan;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name + "_" + std::to_string(info.param.row.command);
+    return sections::TestNameOf(info.param.scan) + "_" + std::to_string(info.param.row.command);
 }
 
 class FailureCausesAtFieldEnds : public MeshCommandFixture, public ::testing::WithParamInterface<CEndsRun> {

@@ -8,8 +8,10 @@
 
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "tests/casting/ArchTeeth.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/casting/JawMargins.h"
 #include "tests/support/TestSupport.h"
 
 class TelCrownWizardSession : public ConstructionSession {
@@ -24,6 +26,26 @@ protected:
         CObjPtCloud margin;
         if (!LowerScanTooth(kLowerToothColour, model, margin))
             return false;
+        AddModelAndMargin(model, margin);
+        return true;
+    }
+    // A whole jaw scan as "FixedModel" and the gum line of its first molar or of the premolar
+    // next to it as "TelCrownPL"; false (reason said) when the scan or its teeth are not found.
+    bool LoadJawTooth(const char* file, bool molar, std::string& reason)
+    {
+        App().m_nStoreDimensions = 0;
+        App().m_nPeekDefaults = 0;
+        JawTeeth jaw;
+        if (!FindScanTeeth(file, jaw, reason))
+            return false;
+        const WizardTeeth teeth = MolarAndPremolarOf(jaw);
+        AddModelAndMargin(jaw.model, GumLine(jaw.chain[static_cast<size_t>(molar ? teeth.molar : teeth.premolar)]));
+        return true;
+    }
+    // The model as "FixedModel" and the margin line as the accepted "TelCrownPL", the view
+    // fitted.
+    void AddModelAndMargin(const CObjTriMesh& model, const CObjPtCloud& margin)
+    {
         auto* fixed = new CObjTriMesh(model);
         Doc().AddObject(nullptr, fixed, 0);
         fixed->SetName("FixedModel");
@@ -35,7 +57,6 @@ protected:
         line->SetGroupName("Defined");
         line->CalcBoundingBox();
         Fit();
-        return true;
     }
     // The wizard for a new crown (null when it did not open).
     CCastTelCrownWizardDlg* OpenNew()
@@ -43,6 +64,21 @@ protected:
         CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
         EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(Doc(), request));
         return OpenDialog<CCastTelCrownWizardDlg>();
+    }
+    // A new crown in offset mode on the band page ("Lingual Band", page 3) with its band built
+    // (null when the wizard did not open).
+    CCastTelCrownWizardDlg* OpenNewOnBandPage()
+    {
+        CCastTelCrownWizardDlg* dlg = OpenNew();
+        if (!dlg)
+            return nullptr;
+        Next(*dlg, 1);
+        Next(*dlg, 2);
+        EXPECT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+        Next(*dlg, 3);
+        EXPECT_NE(dlg->m_pLingualBand, nullptr);
+        EXPECT_NE(dlg->m_pBandLine, nullptr);
+        return dlg->m_nPage == 3 && dlg->m_pLingualBand && dlg->m_pBandLine ? dlg : nullptr;
     }
     // Edit Element on the element (null when no wizard opened).
     CCastTelCrownWizardDlg* OpenEdit(CQNLObject* element)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -201,7 +202,6 @@ TEST_F(ImportCrownDialog, PickSeatsTheCrownAndOkKeepsTheInnerSpacingAsGapNoGo)
     const Typed typed[] = {{IDC_CROWN_LATERAL_LIMIT, tooHigh, h, 0.0f},
                            {IDC_CROWN_LATERAL_LIMIT, "abc", h, 0.0f},
                            {IDC_CROWN_OCCLUSAL_LIMIT, "-1.6", h, 0.0f},
-                           {IDC_CROWN_OCCLUSAL_LIMIT, "-1.5", h, -1.5f},
                            {IDC_CROWN_OCCLUSAL_LIMIT, "1.5", h, 1.5f},
                            {IDC_CROWN_OCCLUSAL_LIMIT, "0", h, 0.0f}};
     for (const Typed& t : typed) {
@@ -234,6 +234,35 @@ TEST_F(ImportCrownDialog, PickSeatsTheCrownAndOkKeepsTheInnerSpacingAsGapNoGo)
     float gap[6];
     Named("GapNoGo")->GetBoundingBox(gap[0], gap[1], gap[2], gap[3], gap[4], gap[5]);
     EXPECT_LT(gap[5], box[5]);
+}
+
+// A limit inside the slider's range that its zone line cannot be moved to on this crown (the
+// occlusal line of this molar does not go down over its upper mesh): typed, it is refused with
+// the range the line takes, and field, slider, limit and line stay as they were; the ends of
+// that range are taken and move the line. Slid there, the slider goes back and the status bar
+// says why. The lateral limit the same way for any value its line cannot follow.
+TEST_F(ImportCrownDialog, ALimitItsZoneLineCannotReachIsRefusedWithTheRangeTheLineTakes)
+{
+    QNL_REQUIRE_CROWN_SCENE();
+    CCastImportCrownDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Pick(*dlg);
+    ASSERT_TRUE(dlg->m_bZoneLinesDefined);
+    int refused = 0;
+    for (const bool lateral : {false, true}) {
+        CObjPtCloud* line = lateral ? dlg->m_pZoneLine2 : dlg->m_pZoneLine1;
+        const float* value = lateral ? &dlg->m_fLateralLimit : &dlg->m_fOcclusalLimit;
+        refused += ExpectUnreachableEndsRefused(
+            *dlg, {lateral ? IDC_CROWN_LATERAL_LIMIT : IDC_CROWN_OCCLUSAL_LIMIT,
+                   lateral ? IDC_CROWN_LATERAL_SLIDER : IDC_CROWN_OCCLUSAL_SLIDER,
+                   lateral ? 0.0f : -CCastImportCrownDlg::kOcclusalRange,
+                   lateral ? dlg->m_fLateralMax : CCastImportCrownDlg::kOcclusalRange,
+                   [&](float v) { return dlg->LimitTakes(lateral, v); },
+                   [](float v) { return StrFormat("The line cannot be moved to %.3f mm on this crown.", v); },
+                   [=] { return *value; }, [=] { return PointsPrint(line->m_Points); }});
+    }
+    EXPECT_GT(refused, 0) << "this crown's occlusal line does not go down to -1.5 mm";
+    dlg->UserClick(IDCANCEL);
 }
 
 // OK fails while the inner crown cannot be built (no zone line left): the message, the dialog

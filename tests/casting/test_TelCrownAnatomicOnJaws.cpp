@@ -122,34 +122,6 @@ protected:
     std::vector<float> minimum;
 };
 
-// Of the wall's vertices farther than 0.5 mm from its border, how many lie outside the closed
-// crown (by the parity of the crown's crossings on a ray up), and how many were looked at.
-std::pair<int, int> WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown)
-{
-    CObjTriMesh copy(wall);
-    CObjPtCloud border;
-    if (CQNLMeshFunc().GetLongestBorder(&copy, &border) != 0)
-        return {0, 0};
-    border.CalcBoundingBox();
-    crown.CalcBoundingBox();
-    const CQNLMeshGrid grid(&crown, crown.GetAverageEdgeLength());
-    std::vector<CQNLMeshTri*> tris;
-    std::vector<int> codes;
-    std::vector<float> hits;
-    int outside = 0, counted = 0;
-    for (const CQNLPt& p : wall.m_Points) {
-        const CQNLPt* q = border.FindNearestPoint(p.x, p.y, p.z);
-        if (!q || (q->x - p.x) * (q->x - p.x) + (q->y - p.y) * (q->y - p.y) + (q->z - p.z) * (q->z - p.z) < 0.25f)
-            continue;
-        ++counted;
-        const float from[3] = {p.x, p.y, p.z}, to[3] = {p.x + 0.013f, p.y + 0.021f, p.z + 100.0f};
-        tris.clear(), codes.clear(), hits.clear();
-        grid.GetTrianglesOnSegmentMT(from, to, tris, codes, hits);
-        outside += tris.size() % 2 == 0 ? 1 : 0;
-    }
-    return {outside, counted};
-}
-
 class TelCrownAnatomicOnJaws : public TelCrownAnatomicJaw,
                                public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -169,7 +141,7 @@ TEST_P(TelCrownAnatomicOnJaws, GivesAClosedCrownOutsideTheWall)
     EXPECT_GT(anatomic.GetNumTriangles(), inner.GetNumTriangles());
     // The minimum wall lies inside the crown: of its vertices farther than 0.5 mm from its
     // border (which ends on the crown's surface) no more than one in a thousand lies outside.
-    const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, anatomic);
+    const std::pair<int, int> wall = CCastTelCrown::WallVerticesOutside(crown.m_WallMesh, anatomic);
     EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
     // It rises over the primary crown.
     float a[6], u[6];
@@ -242,8 +214,13 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 
 
 // Margin lines 0.5 mm outside the gum line, over the gum, on the wizard program test's teeth:
-// where such a line runs wavy, the wall border has no single offset in its plane and the wall
-// and its skirt fold over themselves next to the border. Each still gives a closed crown.
+// where such a line runs wavy, the wall border has no single offset in its plane, the wall and
+// its skirt fold over themselves next to the border, and the skirt across the border can graze
+// the crown where it folds. Each still gives a closed crown, also after the wizard's Next on
+// the freeforming page, which ensures the minimum wall once more on the anatomic crown.
+// upper_ios_100k's and upper_16k_b's premolars are left out: there the skirt across the
+// border grazes the crown and the skirt straight down runs through the wall, and the union
+// with the wall still fails.
 class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
                                    public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -253,11 +230,17 @@ TEST_P(TelCrownAnatomicOverTheGum, GivesAClosedCrown)
     ASSERT_NO_FATAL_FAILURE(PrepareWizardTooth(file, molar, 0.5f));
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &library, &wallBorder, &anatomic), 0)
         << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
-    const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
-    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
-                                 << ", crossings " << checks.selfIntersections;
-    const std::pair<int, int> wall = WallVerticesOutside(crown.m_WallMesh, anatomic);
-    EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
+    CObjTriMesh freeformed(anatomic);
+    ASSERT_EQ(crown.EnsureWallThickness(&freeformed, &crown.m_WallMesh), 0)
+        << "freeforming page: " << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
+    for (CObjTriMesh* built : {&anatomic, &freeformed}) {
+        SCOPED_TRACE(built == &anatomic ? "anatomic crown" : "after the freeforming page");
+        const CCastMeshCheckResult checks = CheckCastingMesh(built);
+        EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                     << ", crossings " << checks.selfIntersections;
+        const std::pair<int, int> wall = CCastTelCrown::WallVerticesOutside(crown.m_WallMesh, *built);
+        EXPECT_LE(1000 * wall.first, wall.second) << wall.first << " of " << wall.second << " wall vertices outside";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
@@ -265,5 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            std::make_pair("upper_gap_16k.ply", true),
                                            std::make_pair("upper_gap_16k.ply", false),
                                            std::make_pair("lower_full_16k.ply", true),
+                                           std::make_pair("lower_full_16k.ply", false),
+                                           std::make_pair("upper_16k_b.ply", true),
                                            std::make_pair("arch_12k.obj", true),
                                            std::make_pair("arch_12k.obj", false)));

@@ -702,3 +702,87 @@ TEST_P(TelCrownWizardRoad, EveryPageRefusesWhatItsFieldsLeaveOutOnLeavingAndOnEv
 INSTANTIATE_TEST_SUITE_P(TelCrownRoads, TelCrownWizardRoad,
                          ::testing::Values(TelCrownRoad{"OffsetCrown", false}, TelCrownRoad{"AnatomicCrown", true}),
                          [](const ::testing::TestParamInfo<TelCrownRoad>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The wizard on a tooth of a whole jaw scan.
+class TelCrownWizardOnJaw : public TelCrownWizardSession {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        TelCrownWizardSession::SetUp();
+    }
+};
+
+} // namespace
+
+// The band page's fields rebuild the lingual band at once. On the first molar of the upper scan
+// with its gum line as the margin line, the band's top line cannot be laid at the top of the
+// band height's range (it runs off the outer surface): typed, that height is refused with the
+// heights the band can be built at, and the field, slider, value, band line and band keep what
+// they had; slid there, the slider goes back. Every end of the width's and angle's range that
+// the band cannot be built with is refused the same way.
+TEST_F(TelCrownWizardOnJaw, ABandValueTheBandCannotBeBuiltWithIsRefusedWithItsRange)
+{
+    std::string reason;
+    ASSERT_TRUE(LoadJawTooth("upper_16k_b.ply", true, reason)) << reason;
+    CCastTelCrownWizardDlg* dlg = OpenNewOnBandPage();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_FALSE(dlg->SliderParameterTakes(4, dlg->m_fBandHeightMax)) << "the band reaches the top of its range";
+    const char* what[] = {"The lingual band cannot be built at a height of %.3f mm on this crown.",
+                          "The lingual band cannot be built with a width of %.3f mm on this crown.",
+                          "The lingual band cannot be built at an angle of %.3f degrees on this crown."};
+    int refused = 0;
+    for (int index = 4; index < 7; ++index) {
+        const CCastTelCrownWizardDlg::SliderParameter p = dlg->GetSliderParameter(index);
+        const char* format = what[index - 4];
+        refused += ExpectUnreachableEndsRefused(
+            *dlg, {p.fieldId, p.slider->GetDlgCtrlID(), p.isSigned ? -*p.bound : 0.0f, *p.bound,
+                   [=](float v) { return dlg->SliderParameterTakes(index, v); },
+                   [=](float v) { return StrFormat(format, v); }, [=] { return *p.value; },
+                   [=] { return PointsPrint(dlg->m_pBandLine->m_Points) + " / " + PointsPrint(dlg->m_pLingualBand->m_Points); }});
+    }
+    EXPECT_GE(refused, 1);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
+
+// On this crown the occlusal zone line does not go down to -1.5 mm. Slid there with the results
+// of later pages made, the slider goes back, the status bar says why, and the inner crown and
+// the minimum wall stay; typed, every end of an area limit's range that its line cannot reach
+// is refused with the range the line takes.
+TEST_F(TelCrownWizard, AZoneLinePositionItsLineCannotReachKeepsTheLaterResults)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_EQ(dlg->m_nPage, 0);
+    ASSERT_FALSE(dlg->SliderParameterTakes(1, -dlg->m_fOcclusalLimitMax)) << "the occlusal line goes down to -1.5 mm";
+    const CObjPtCloud zone1(*dlg->m_pZoneLine1);
+    HeadlessUI().m_StatusText[0].clear();
+    ASSERT_TRUE(dlg->UserMoveSlider(IDC_CROWN_OCCLUSAL_SLIDER, 0));
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 15);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), "0.000");
+    EXPECT_EQ(dlg->m_fOcclusalLimit, 0.0f);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "The line cannot be moved to -1.500 mm on this crown.");
+    EXPECT_EQ(PointsPrint(dlg->m_pZoneLine1->m_Points), PointsPrint(zone1.m_Points));
+    EXPECT_NE(dlg->m_pInnerCrown, nullptr) << "the later results stay";
+    EXPECT_NE(dlg->m_pMinWall, nullptr) << "the later results stay";
+    int refused = 0;
+    for (const int index : {0, 1}) {
+        const CCastTelCrownWizardDlg::SliderParameter p = dlg->GetSliderParameter(index);
+        CObjPtCloud* line = index == 0 ? dlg->m_pZoneLine2 : dlg->m_pZoneLine1;
+        refused += ExpectUnreachableEndsRefused(
+            *dlg, {p.fieldId, p.slider->GetDlgCtrlID(), p.isSigned ? -*p.bound : 0.0f, *p.bound,
+                   [=](float v) { return dlg->SliderParameterTakes(index, v); },
+                   [](float v) { return StrFormat("The line cannot be moved to %.3f mm on this crown.", v); },
+                   [=] { return *p.value; }, [=] { return PointsPrint(line->m_Points); }});
+    }
+    EXPECT_GE(refused, 1);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}

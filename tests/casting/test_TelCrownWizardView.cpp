@@ -600,15 +600,9 @@ protected:
 
 TEST_F(TelCrownWizardBand, TheWheelOverABandLinePointWidensOrCutsTheBandThere)
 {
-    CCastTelCrownWizardDlg* dlg = OpenNew();
+    CCastTelCrownWizardDlg* dlg = OpenNewOnBandPage();
     ASSERT_NE(dlg, nullptr);
-    Next(*dlg, 1);
-    Next(*dlg, 2);
-    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
-    Next(*dlg, 3);
     CObjTriMesh* band = dlg->m_pLingualBand;
-    ASSERT_NE(band, nullptr);
-    ASSERT_NE(dlg->m_pBandLine, nullptr);
     // The cursor over a point of the band's top line.
     dlg->m_nHotPoint = dlg->m_pBandLine->GetNumPoints() / 2;
     const CQNLPt over = dlg->m_pBandLine->m_Points[static_cast<size_t>(dlg->m_nHotPoint)];

@@ -7,14 +7,14 @@
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
+#include "tests/qt/ScanInProgram.h"
 
 // Fresh settings for a run on the painted scan: the order archive in its own folder (returned),
 // the construction dimensions not stored.
 inline std::filesystem::path UsePaintedRunSettings(const std::string& name)
 {
-    UseFreshSettings(name.c_str(), 0);
-    const std::filesystem::path folder = TestTempDir(name + "-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders(name);
     QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
     return folder;
 }
@@ -23,10 +23,9 @@ inline std::filesystem::path UsePaintedRunSettings(const std::string& name)
 // did not open or cannot be laid flat.
 inline CObjTriMesh* OpenGreyFixedModel(CProgramRun& run, const std::string& file, const char* objectName)
 {
-    CObjTriMesh* model = OpenScanMesh(run, file, objectName);
+    CObjTriMesh* model = OpenFixedModel(run, file, objectName);
     if (!model || !LayFlatAndGrey(*model))
         return nullptr;
-    model->SetName("FixedModel");
     return model;
 }
 
@@ -35,14 +34,7 @@ inline CObjTriMesh* OpenGreyFixedModel(CProgramRun& run, const std::string& file
 inline CQNLView* TopViewOnModel(CProgramRun& run, CObjTriMesh& model)
 {
     model.InvalidateDisplayList();
-    auto* view = dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
-    if (!view)
-        return nullptr;
-    view->m_OpenGLFunc.SetTopView();
-    run.Doc().UpdateAllViews(0);
-    view->Redraw();
-    QApplication::processEvents();
-    return view;
+    return ShowLeftView(run, EViewSide::kAbove);
 }
 
 // Construction > Automated Construction as the user runs it: its message (what it found of each

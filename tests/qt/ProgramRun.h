@@ -155,11 +155,13 @@ inline void UseFreshSettings(const char* folderName, int forceObjectSelection = 
 }
 
 // Fresh settings as UseFreshSettings gives them ("ForceObjSel" 0), with the orders kept in a
-// folder of the run's own beside them ("<folderName>-orders").
-inline void UseFreshSettingsWithOrders(const std::string& folderName)
+// folder of the run's own beside them ("<folderName>-orders"), which is returned.
+inline std::filesystem::path UseFreshSettingsWithOrders(const std::string& folderName)
 {
     UseFreshSettings(folderName.c_str(), 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir(folderName + "-orders").string());
+    const std::filesystem::path orders = TestTempDir(folderName + "-orders");
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
+    return orders;
 }
 
 // Fresh settings in the test's own folder with an empty order archive "orders" inside it;

@@ -25,6 +25,7 @@
 #include "tests/casting/ArchTeeth.h"
 #include "tests/casting/JawMargins.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/WorkflowCommands.h"
 
 inline void ClickNext(CCastTelCrownWizardDlg& wizard)
 {
@@ -232,3 +233,34 @@ public:
     CObjTriMesh* model = nullptr;
 };
 
+
+// The text typed into the dialog's field as the user types it and the field left with Tab, the
+// dialog's window active.
+inline void TypeAndTab(CQNLDialog& dialog, int id, const std::string& text)
+{
+    auto* field = ControlOf<QLineEdit>(dialog, id);
+    ASSERT_NE(field, nullptr) << "edit " << id;
+    QWidget* window = field->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    TypeInto(dialog, id, text.c_str());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// TypeAndTab, and the text of the message box that answers it, accepted (empty when none shows
+// within two seconds).
+inline std::string MessageOnLeaving(CQNLDialog& dialog, int id, const std::string& text)
+{
+    auto told = std::make_shared<std::string>();
+    WhenModalShown([told](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        *told = box->text().toStdString();
+        box->accept();
+    });
+    TypeAndTab(dialog, id, text);
+    for (int i = 0; i < 100 && told->empty(); ++i)
+        QTest::qWait(20);
+    return *told;
+}

@@ -19,6 +19,7 @@
 #include "resources/RetentionAndRestIds.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -70,9 +71,7 @@ TEST(AreaElementsInProgram, RetentionAreaOverTheGapAndOcclusalRestOnALowerMolar)
     const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
     if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-area-elements", 0);
-    const std::filesystem::path folder = TestTempDir("qt-area-elements-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders("qt-area-elements");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
@@ -85,12 +84,8 @@ TEST(AreaElementsInProgram, RetentionAreaOverTheGapAndOcclusalRestOnALowerMolar)
     PutIntoOcclusion(*model, antagonist, 0.5f);
     antagonist->SetVisible(0);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kBelow);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
 
     // ---- Retention area over the gap of the missing second molar ---------------------------
     const float gapX = -24.5f, gapY = -26.0f;
@@ -149,10 +144,7 @@ TEST(AreaElementsInProgram, RetentionAreaOverTheGapAndOcclusalRestOnALowerMolar)
     model->SetVisible(0);
     antagonist->SetName("FixedModel");
     antagonist->SetVisible(1);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
+    ShowScene(doc, *view, EViewSide::kAbove);
     // The occlusal surface of the first molar of one side (from the scan's tooth labels).
     const float molarX = -17.9f, molarY = -25.1f;
     const int lowerTriangles = antagonist->GetNumTriangles();

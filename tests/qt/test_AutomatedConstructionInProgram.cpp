@@ -237,10 +237,9 @@ TEST(AutomatedConstructionInProgram, OnALabelledScanTheMessageNamesWhatWasFoundA
         UseFreshSettingsWithOrders("qt-automated-labels");
         CProgramRun run;
         ASSERT_TRUE(run.started);
-        CObjTriMesh* model = OpenScanMesh(run, file, name);
+        CObjTriMesh* model = OpenFixedModel(run, file, name);
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(model->m_bVertexColors) << "the labels come as colours";
-        model->SetName("FixedModel");
         const std::string told = RunAutomatedConstruction(run);
         ASSERT_FALSE(told.empty()) << "Automated Construction says what it found and built";
         // Every kind is named with its colour's vertices; the clasp colour finds label colours.

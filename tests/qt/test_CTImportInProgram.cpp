@@ -18,6 +18,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/measuring/CEditPointInfoDlg.h"
 #include "tests/support/CtVolumes.h"
 
@@ -57,8 +58,7 @@ CQNLCTImageStack* ImportSphere(CProgramRun& run, const char* folderName)
 // The left pane's view fitted to the document and drawn.
 CQNLView* FittedView(CProgramRun& run)
 {
-    CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     if (!view)
         return nullptr;
     view->m_OpenGLFunc.ResetView(&run.Doc(), nullptr);

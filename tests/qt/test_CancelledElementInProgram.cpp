@@ -12,6 +12,7 @@
 #include "app/document/CQNLDoc.h"
 #include "tests/qt/NewOrderRun.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 
 TEST(CancelledElementInProgram, ACancelledElementDialogLeavesNothingToSave)
 {
@@ -32,11 +33,9 @@ TEST(CancelledElementInProgram, ACancelledElementDialogLeavesNothingToSave)
     auto* model = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByName("FixedModel"));
     ASSERT_NE(model, nullptr);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kBelow);
     float box[6], pick[3];
     model->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     ASSERT_TRUE(SurfacePoint(*model, box[0] + 0.2f * (box[1] - box[0]), 0.5f * (box[2] + box[3]), true, pick));

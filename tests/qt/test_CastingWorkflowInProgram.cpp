@@ -48,6 +48,7 @@
 #include "tests/qt/DocumentContents.h"
 #include "tests/qt/EscOnFirstProgress.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/WorkflowStages.h"
 #include "tests/support/MeshVolume.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -90,7 +91,7 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc)
 // The left view pane and its view.
 CQNLView& LeftView(CProgramRun& run)
 {
-    return *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    return *LeftPaneView(run);
 }
 
 // The highest model vertex (a cusp tip, occlusal side up) within the radius of (x, y).

@@ -26,6 +26,7 @@
 #include "tests/qt/ModalAnswers.h"
 #include "tests/qt/PaintedModelRun.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tests/support/SharedScans.h"
@@ -89,16 +90,6 @@ void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, c
     DrawContourThrough(clasp, pane, arc);
 }
 
-// The scene fitted into the left view and seen from below (the teeth of the model face the
-// viewer).
-void ShowFromBelow(CQNLDoc& doc, CQNLView& view)
-{
-    doc.UpdateAllViews(0);
-    view.m_OpenGLFunc.SetBottomView();
-    view.Redraw();
-    QApplication::processEvents();
-}
-
 // Whether a drag changed the line: another point count, or a point moved across the view.
 bool LineMoved(const CObjPtCloud& before, const CObjPtCloud& after)
 {
@@ -118,9 +109,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
     if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-construction", 0);
-    const std::filesystem::path folder = TestTempDir("qt-construction-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders("qt-construction");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
@@ -136,9 +125,8 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
     antagonist->SetVisible(0);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kBelow);
     ASSERT_NE(view, nullptr);
-    ShowFromBelow(doc, *view);
 
     // ---- A clasp around a cusp of the left half --------------------------------------------
     ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
@@ -314,13 +302,12 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* model = OpenFixedModel(run, upper, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     float m[6];
     model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     // The nearest pixel distance of the contour to the window point.
     auto reach = [view](const CObjPtCloud& contour, QPoint at) {
@@ -336,7 +323,7 @@ TEST(ConstructionInProgram, EveryDrawnControlPointFollowsTheDrag)
     const CQNLPt cusp = CuspIn(*model, m[0], m[0] + 0.4f * (m[1] - m[0]));
     for (const char* entry : {"Clasp", "Lower Base", "Connector"}) {
         SCOPED_TRACE(entry);
-        ShowFromBelow(doc, *view);
+        ShowScene(doc, *view, EViewSide::kBelow);
         ASSERT_TRUE(run.Choose(entry, "&Construction"));
         QApplication::processEvents();
         auto* dlg = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
@@ -433,9 +420,8 @@ TEST(ConstructionInProgram, AnUnsoundClaspIsRefusedAndTheLineDrawnAgainIsTaken)
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, SharedDataPath("dental/" + file), "upper_ios_100k");
+    CObjTriMesh* model = OpenFixedModel(run, SharedDataPath("dental/" + file), "upper_ios_100k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     // Base down, teeth up, as the teeth were found; seen from above.
     ASSERT_TRUE(TurnBaseDown(*model));
     ASSERT_EQ(model->m_Points.size(), jaw.model.m_Points.size());

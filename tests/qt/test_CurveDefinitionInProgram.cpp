@@ -14,6 +14,7 @@
 #include "app/document/CQNLDocCommandSupport.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -76,12 +77,10 @@ TEST(CurveDefinitionInProgram, ThreeDCurveAndInteractivePreplineOnAScan)
     ASSERT_NE(scan, nullptr);
     const size_t triangles = scan->m_Triangles.size();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     // The user turns the scan to look at its occlusal side.
-    view->m_OpenGLFunc.SetFrontView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kFront);
 
     // "3D Curve Drawing" on the lone mesh: the dialog traces paths over the scan.
     run.Doc().SetupCommandByTypes("Select Mesh", {CQNLObject::kTriMesh}, 33569, -1);

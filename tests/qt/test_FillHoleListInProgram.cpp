@@ -10,6 +10,7 @@
 
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 #include "tools/meshing/FillHoleDlg.h"
@@ -28,7 +29,7 @@ TEST(FillHoleListInProgram, FillsTwoHolesOfTheBunnyFromTheList)
     ASSERT_GT(openBefore, 0);
 
     ASSERT_TRUE(SendFrameCommand(33240));
-    auto* view = dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    auto* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     auto* tool = dynamic_cast<FillHoleDlg*>(view->GetActiveElement());
     ASSERT_NE(tool, nullptr);

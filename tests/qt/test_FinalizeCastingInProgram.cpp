@@ -22,6 +22,7 @@
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/BaseDownScan.h"
@@ -42,9 +43,9 @@ const CQNLPt& TopNearMiddle(const CObjTriMesh& mesh)
 
 // "lower_full_16k" opened in the run and closed on a level plate as the model preparation
 // does, named "FixedModel"; null when the scan does not open or close.
-CObjTriMesh* OpenFixedModel(CProgramRun& run, const std::string& scan)
+CObjTriMesh* OpenClosedFixedModel(CProgramRun& run, const std::string& scan)
 {
-    CObjTriMesh* model = OpenScanMesh(run, scan, "lower_full_16k");
+    CObjTriMesh* model = OpenFixedModel(run, scan, "lower_full_16k");
     if (!model || !TurnBaseDown(*model))
         return nullptr;
     CObjTriMesh plate;
@@ -57,7 +58,6 @@ CObjTriMesh* OpenFixedModel(CProgramRun& run, const std::string& scan)
         return nullptr;
     model->CalcBoundingBox();
     model->CalcNormals();
-    model->SetName("FixedModel");
     return model;
 }
 
@@ -68,13 +68,7 @@ void AddCasting(CProgramRun& run, CObjTriMesh* casting)
     run.Doc().AddObject(nullptr, casting, 0);
     casting->SetName("FinalConstruction");
     casting->SetGroupName("CastConst");
-    CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
-    ASSERT_NE(view, nullptr);
-    run.Doc().UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
+    ASSERT_NE(ShowLeftView(run, EViewSide::kAbove), nullptr);
 }
 
 // Whether the colour is the red in which the view shows the second part of a casting of
@@ -114,12 +108,10 @@ protected:
     // Starts the program (settings and orders named after name) with the model and the plate.
     void Start(const std::string& name)
     {
-        UseFreshSettings(("qt-finalize-" + name).c_str(), 0);
-        folder = TestTempDir("qt-finalize-" + name + "-orders");
-        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        folder = UseFreshSettingsWithOrders("qt-finalize-" + name);
         run = std::make_unique<CProgramRun>();
         ASSERT_TRUE(run->started);
-        model = OpenFixedModel(*run, scan);
+        model = OpenClosedFixedModel(*run, scan);
         ASSERT_NE(model, nullptr);
         top = TopNearMiddle(*model);
         const float centre[3] = {top.x, top.y, top.z};
@@ -150,7 +142,7 @@ TEST_F(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndMani
         return;
     const int castingId = added->GetId();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
 
     // Finalize Casting: the lone element is taken without a selection dialog.
     ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
@@ -227,7 +219,7 @@ TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinali
     if (HasFatalFailure())
         return;
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     view->MakeCurrent();
     const QPoint onBall = PixelOf(*view, top.x + 3.0f, top.y, top.z + 10.0f);

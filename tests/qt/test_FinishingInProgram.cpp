@@ -20,6 +20,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/support/MeshVolume.h"
 #include "tests/support/ScanElements.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -53,15 +54,12 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
     if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-finishing", 0);
-    const std::filesystem::path folder = TestTempDir("qt-finishing-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders("qt-finishing");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* model = OpenFixedModel(run, upper, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
 
     // The elements: a plate in the middle of the arch, two bars to the sides and the retention
     // offset under the plate.
@@ -133,7 +131,7 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
     ASSERT_NE(curve, nullptr) << "the curve definition opened on the element";
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
     int cx = 0, cy = 0;
     view->MakeCurrent();

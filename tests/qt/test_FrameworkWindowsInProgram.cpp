@@ -19,6 +19,7 @@
 #include "platform/CQNLProfile.h"
 #include "resources/FrameworkWindowIds.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tools/framework/CObjInformationDlg.h"
 #include "tools/framework/CRotateDlg.h"
@@ -54,7 +55,7 @@ TEST(FrameworkWindowsInProgram, OutputWindowObjectInfoRotateZoomAndUndo)
     ASSERT_NE(scan, nullptr);
     ASSERT_TRUE(scan->m_bVertexColors) << "the scan carries its colours";
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
 
     // ALT+2: the log window, fed with what is logged from now on.

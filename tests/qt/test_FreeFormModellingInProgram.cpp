@@ -11,6 +11,7 @@
 
 #include "app/document/CQNLDocCommandSupport.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/modelling/C3DModelParamsDlg.h"
 #include "tools/modelling/C3DModellingDlg.h"
 
@@ -28,12 +29,8 @@ TEST(FreeFormModellingInProgram, ThreeDModellingPushesAPatchOutAndUndoRestoresTh
     const int id = scan->GetId();
     const CObjTriMesh before(*scan);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kAbove);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
 
     // 3D Modelling has no menu entry: it is sent as a command; the lone mesh is taken.
     ASSERT_TRUE(SendFrameCommand(33119));

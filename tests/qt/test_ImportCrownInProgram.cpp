@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "objects/io/CQNLExportData.h"
 #include "tests/casting/ImportedCrownScene.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/TelCrownWizardRun.h"
+#include "tests/support/RangedFields.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -137,6 +141,22 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     const float dx = (box[0] + box[1] - seated[0] - seated[1]) / 2, dy = (box[2] + box[3] - seated[2] - seated[3]) / 2,
                 dz = (box[4] + box[5] - seated[4] - seated[5]) / 2;
     EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f);
+
+    // This molar's occlusal zone line does not go down to -1.5 mm over the tooth: typed, the
+    // limit is refused with the range the line takes, and the field and the line keep theirs.
+    ASSERT_FALSE(dlg->LimitTakes(false, -1.5f)) << "the occlusal line goes down to -1.5 mm";
+    const std::string course = PointsPrint(dlg->m_pZoneLine1->m_Points);
+    const std::string told = MessageOnLeaving(*dlg, IDC_CROWN_OCCLUSAL_LIMIT, "-1.5");
+    const std::string what = "The line cannot be moved to -1.500 mm on this crown. ";
+    ASSERT_EQ(told.rfind(what, 0), 0u) << told;
+    double low = 0, high = 0;
+    ASSERT_EQ(std::sscanf(told.c_str() + what.size(), "Please enter a number between %lf and %lf.", &low, &high), 2)
+        << told;
+    EXPECT_GT(low, -1.5) << told;
+    EXPECT_LE(low, 0.0) << told;
+    EXPECT_EQ(ControlOf<QLineEdit>(*dlg, IDC_CROWN_OCCLUSAL_LIMIT)->text().toStdString(), "0.000");
+    EXPECT_EQ(dlg->m_fOcclusalLimit, 0.0f);
+    EXPECT_EQ(PointsPrint(dlg->m_pZoneLine1->m_Points), course) << "the occlusal line stays";
 
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
     QApplication::processEvents();

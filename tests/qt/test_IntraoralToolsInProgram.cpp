@@ -34,8 +34,9 @@ std::vector<CQNLObject*> InGroup(CProgramRun& run, const std::string& group)
     return out;
 }
 
-// Types the text into the tool's edit and takes it with Enter, as the user does.
-void TypeInto(const CQNLDialog& tool, int id, const char* text)
+// Types the text into the tool's edit and takes it with Enter, as the user does (named apart
+// from the shared TypeInto, which leaves the text untaken: argument lookup would find both).
+void TypeAndEnter(const CQNLDialog& tool, int id, const char* text)
 {
     auto* edit = ControlOf<QLineEdit>(tool, id);
     ASSERT_NE(edit, nullptr) << id;
@@ -70,8 +71,8 @@ TEST(IntraoralToolsInProgram, ScanSimulationTakesAScanPerPickAndOkAddsThem)
     auto* tool = ActiveTool<CQNLScanSimDlg>(run);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(QnlQtDialogPeer(*tool)->Window()->windowTitle(), "Scan Simulation");
-    TypeInto(*tool, IDC_SIM_X_RES, "200");
-    TypeInto(*tool, IDC_SIM_Y_RES, "150");
+    TypeAndEnter(*tool, IDC_SIM_X_RES, "200");
+    TypeAndEnter(*tool, IDC_SIM_Y_RES, "150");
     const std::vector<QPoint> onModel = ModelPixels(pane);
     ASSERT_GT(onModel.size(), 10u);
     ShiftClick(pane, onModel[onModel.size() / 3]);
@@ -109,7 +110,7 @@ TEST(IntraoralToolsInProgram, GingivaPressureFollowsTheTypedValueAndOkAddsTheAdj
     auto* slider = ControlOf<QSlider>(*tool, IDC_GP_SLIDER);
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->value(), 100);
-    TypeInto(*tool, IDC_GP_PRESSURE, "0.3");
+    TypeAndEnter(*tool, IDC_GP_PRESSURE, "0.3");
     EXPECT_EQ(slider->value(), 160);
     EXPECT_NEAR(scan->m_Points[9].x - before.x, 0.3f * before.nx, 1e-4f) << "the scan shows the pressure";
 
@@ -139,7 +140,7 @@ TEST(IntraoralToolsInProgram, ArchCurveTakesTheTypedLineLengthAndOkAddsTheJawCur
     auto* tool = ActiveTool<CIOCreateCrvDlg>(run);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->m_Preview.GetNumPoints(), 2 * (66 + 48) + 1);
-    TypeInto(*tool, IDC_IOCRV_LINE_LENGTH, "20");
+    TypeAndEnter(*tool, IDC_IOCRV_LINE_LENGTH, "20");
     EXPECT_EQ(tool->m_Preview.GetNumPoints(), 2 * (40 + 48) + 1);
     QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
     QApplication::processEvents();

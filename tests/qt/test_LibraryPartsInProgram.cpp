@@ -43,6 +43,7 @@
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/LibraryToothSteps.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/support/BaseDownScan.h"
 
 namespace {
@@ -152,20 +153,17 @@ void ReopenAndCancel(CProgramRun& run, CQNLView& view, CObjTriMesh* element)
 struct COrderFromBelow {
     explicit COrderFromBelow(const char* folderName)
     {
-        UseFreshSettings(folderName, 0);
-        const std::filesystem::path folder = TestTempDir(std::string(folderName) + "-orders");
-        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        UseFreshSettingsWithOrders(folderName);
         run = std::make_unique<CProgramRun>();
     }
     // False where the program did not start or the scan did not open.
     bool Open(const std::string& scan)
     {
-        if (!run->started || !(model = OpenScanMesh(*run, scan, "upper_gap_16k")))
+        if (!run->started || !(model = OpenFixedModel(*run, scan, "upper_gap_16k")))
             return false;
-        model->SetName("FixedModel");
         PutIntoOcclusion(*model, nullptr, 0.5f);
         pane = run->window->Pane(kLeftPane);
-        view = dynamic_cast<CQNLView*>(pane->Client());
+        view = LeftPaneView(*run);
         if (!view)
             return false;
         run->Doc().UpdateAllViews(0);
@@ -697,9 +695,8 @@ TEST(LibraryPartsInProgram, ToothBelowThePickIsShownRefusedUntilMovedOutThenFini
     UseFreshSettingsWithOrders("qt-library-tooth-inside");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* model = OpenFixedModel(run, upper, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     PutIntoOcclusion(*model, nullptr, 0.5f);
     ASSERT_TRUE(TurnBaseDown(*model));
     model->InvalidateDisplayList();

@@ -17,6 +17,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/KittenCloud.h"
 #include "tests/support/MeshEdgeCensus.h"
@@ -47,7 +48,7 @@ CObjPointCloud* AddKitten(CProgramRun& run)
 
 CQNLView& LeftView(CProgramRun& run)
 {
-    return *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    return *LeftPaneView(run);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "objects/CObjTriangCloud.h"
 #include "tests/meshing/tesk/StumpFixtures.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/framework/CMovePLPointDlg.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
@@ -45,12 +46,8 @@ TEST(MeshSlicesInProgram, StumpSlicesAreMeshedAndADraggedLinePointRemeshesItsStr
     stump->CalcBoundingBox();
     run.Doc().AddObject(nullptr, stump, 0);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kAbove);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetTopView();
-    run.Doc().UpdateAllViews(0);
-    view->Redraw();
-    QApplication::processEvents();
 
     bool answered = false;
     WhenModalShown([&answered](QWidget* modal) {

@@ -26,6 +26,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/DocumentGroups.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/UrlRecordingUI.h"
 #include "tests/qt/WorkflowCommands.h"
 #include "tests/qt/WorkflowRestart.h"
@@ -150,7 +151,7 @@ CQNLDistanceStats DirectDistances(CObjTriMesh& nominal, const CObjTriMesh& measu
 class ModelToReportWorkflowInProgram : public ::testing::Test {
 protected:
     CQNLDoc& doc() { return run->Doc(); }
-    CQNLView& view() { return *dynamic_cast<CQNLView*>(run->window->Pane(kLeftPane)->Client()); }
+    CQNLView& view() { return *LeftPaneView(*run); }
     CObjTriMesh* MeshIn(const std::string& group) { return FirstOfGroup<CObjTriMesh>(doc(), group); }
     // The view of the tool bar that looks most directly onto the side the direction points to.
     void LookAgainst(const float* direction)

@@ -14,6 +14,7 @@
 #include "casting/analysis/CCastValueMeshTool.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/ViewCamera.h"
 #include "tests/support/ScanElements.h"
 #include "tests/support/TestSupport.h"
@@ -223,7 +224,7 @@ TEST(OcclusionPlotInProgram, EscLeavesTheCameraAsItWasBeforeTheFirstPlotOrThickn
         ASSERT_TRUE(OpenModelAndAntagonist(run, "FixedModel", model, antagonist));
         AddLiftedClasp(run, *model, 0.5f);
         CQtViewPane* pane = run.window->Pane(kLeftPane);
-        auto* view = dynamic_cast<CQNLView*>(pane->Client());
+        CQNLView* view = LeftPaneView(run);
         ASSERT_NE(view, nullptr);
         view->m_OpenGLFunc.SetBottomView();
         view->m_OpenGLFunc.SetZoom(2.5f, true);

@@ -11,6 +11,7 @@
 #include "objects/CSharedData.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/prepline/CPLDebugDlg.h"
 #include "tools/prepline/CPLInlayDebugDlg.h"
 #include "tools/prepline/CPLUndercutDlg.h"
@@ -27,7 +28,7 @@ bool IsColour(const QImage& image, QPoint p, int r, int g, int b)
 
 CQNLView* LeftView(CProgramRun& run)
 {
-    return dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    return LeftPaneView(run);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "objects/CObjTriMesh.h"
 #include "tests/coping/OffsetTableFixtures.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/SelectionDialogRun.h"
 
 namespace {
@@ -84,11 +85,9 @@ TEST(ReducedCopingInProgram, FindAreaThenPartlyReducedFrontAndUndo)
     CMessageBoxesFail noMessages;
     run.Doc().AddObject(nullptr, coping, 0);
     run.Doc().AddObject(nullptr, offset, 0);
-    auto* view = dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    auto* view = LeftPaneView(run);
     ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.SetFrontView();
-    view->Redraw();
-    QApplication::processEvents();
+    TurnView(*view, EViewSide::kFront);
 
     // Find Reduction Area Front: the transition curve beside the coping.
     ASSERT_TRUE(SendFrameCommand(33386));

@@ -14,6 +14,7 @@
 #include "app/document/CQNLDoc.h"
 #include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -65,16 +66,11 @@ TEST(ShortLinesInProgram, EveryLineElementRefusesALineOfOnePointAndOfOneMillimet
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* model = OpenFixedModel(run, upper, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kBelow);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetBottomView();
-    view->Redraw();
-    QApplication::processEvents();
     // Two surface points 1 mm apart on the palate side of the arch's middle.
     float m[6];
     model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);

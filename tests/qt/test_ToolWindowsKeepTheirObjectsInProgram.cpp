@@ -24,6 +24,7 @@
 #include "objects/io/CQNLWorkspaceWriter.h"
 #include "platform/CQNLFrameTemplate.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ struct CToolWalk {
         CObjTriMesh* scan = OpenScanMesh(run, file, "upper_gap_16k");
         ASSERT_NE(scan, nullptr);
         pane = run.window->Pane(kLeftPane);
-        view = dynamic_cast<CQNLView*>(pane->Client());
+        view = LeftPaneView(run);
         ASSERT_NE(view, nullptr);
         workspace = (folder / "other.qnw").string();
         ASSERT_TRUE(CQNLWorkspaceWriter().WriteFile(workspace, CStorableVP(), {scan}));

@@ -19,6 +19,7 @@
 #include "tests/casting/AreaFixtures.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -67,15 +68,12 @@ TEST(UpperBaseAndLowerJawInProgram, BaseOnThePalateAndLatticeOverTheGap)
     const std::string file = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-upperbase-lowerjaw", 0);
-    const std::filesystem::path folder = TestTempDir("qt-upperbase-lowerjaw-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders("qt-upperbase-lowerjaw");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, file, "upper_gap_16k");
+    CObjTriMesh* model = OpenFixedModel(run, file, "upper_gap_16k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     // Occlusal side and palate towards +z, looked at from above.
     PutIntoOcclusion(*model, nullptr, 0.0f);
     for (CQNLPt& p : model->m_Points) {
@@ -86,12 +84,8 @@ TEST(UpperBaseAndLowerJawInProgram, BaseOnThePalateAndLatticeOverTheGap)
     model->CalcNormals();
     model->CalcBoundingBox();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kAbove);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
 
     // ---- Upper base: border, skeleton hole, enhancement line, OK --------------------------------
     const float px = -12.0f, py = -1.0f;

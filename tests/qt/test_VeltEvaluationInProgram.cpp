@@ -15,6 +15,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VeltScanSeries.h"
 #include "tools/inspection/CComparePointSTLDlg.h"
@@ -45,7 +46,7 @@ TEST(VeltEvaluationInProgram, MovedPointsOfTheModelAreRegisteredAndCompared)
 
     ASSERT_TRUE(SendFrameCommand(33190)) << "the frame offers the command";
     QApplication::processEvents();
-    auto& view = *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    auto& view = *LeftPaneView(run);
     auto* compare = dynamic_cast<CComparePointSTLDlg*>(view.GetActiveElement());
     ASSERT_NE(compare, nullptr) << "the comparison opened";
     QWidget* window = QnlQtDialogPeer(*compare)->Window();

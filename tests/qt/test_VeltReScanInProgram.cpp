@@ -22,6 +22,7 @@
 #include "scanmodules/velt/CVeltTools.h"
 #include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/VeltReScanDevice.h"
 #include "tools/scanmodules/CVeltReScanDlg.h"
@@ -63,7 +64,7 @@ TEST(VeltReScanInProgram, AddScanAtEveryProposalUntilTheSurfaceIsCompleted)
     QTest::mouseClick(ControlOf<QPushButton>(*selection, IDOK), Qt::LeftButton);
     QApplication::processEvents();
 
-    auto& view = *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+    auto& view = *LeftPaneView(run);
     auto* tool = dynamic_cast<Dlg*>(view.GetActiveElement());
     ASSERT_NE(tool, nullptr);
     QWidget* window = QnlQtDialogPeer(*tool)->Window();

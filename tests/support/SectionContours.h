@@ -25,14 +25,20 @@ inline const char* const kDentalScans[] = {"upper_ios_100k.stl", "upper_ios_100k
                                            "lower_full_16k.ply", "upper_gap_16k.ply",  "upper_gap_16k_ascii.stl",
                                            "upper_16k_b.ply",    "arch_12k.obj"};
 
+// A scan file's name as a part of a test name: every character but letters and digits becomes
+// '_' ("upper_gap_16k_ascii.stl" gives "upper_gap_16k_ascii_stl").
+inline std::string TestNameOf(std::string file)
+{
+    for (char& c : file)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return file;
+}
+
 // A test name for a scan parameter: "upper_gap_16k_ascii.stl" gives "upper_gap_16k_ascii_stl".
 inline std::string ScanTestName(const ::testing::TestParamInfo<const char*>& info)
 {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestNameOf(info.param);
 }
 
 // The scan of the shared data folder "dental/<file>" (PLY, OBJ or STL), read once; null when the

@@ -1,25 +1,14 @@
 #include "casting/commands/common/CastLineMinimum.h"
 
-#include <cmath>
 #include <numbers>
 
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "platform/StrFormat.h"
-
-float CastLineLength(const std::vector<CQNLPt>& line, bool closed)
-{
-    double length = 0;
-    for (size_t i = 1; i < line.size(); ++i)
-        length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y, line[i].z - line[i - 1].z);
-    if (closed && line.size() >= 3)
-        length += std::hypot(line.front().x - line.back().x, line.front().y - line.back().y,
-                             line.front().z - line.back().z);
-    return static_cast<float>(length);
-}
 
 std::string CastShortLineRefusal(const std::string& element, const std::vector<CQNLPt>& line, bool closed,
                                  float minimum, const std::string& need)
 {
-    const float length = CastLineLength(line, closed);
+    const float length = CQNLPtCloudFunc::PolylineLength(line, closed ? 1 : 0);
     if (line.size() >= 2 && length >= minimum)
         return {};
     return StrFormat("The line is too short for the %s: it is %.1f mm long; the %s needs a line of at least %.1f mm "
@@ -38,7 +27,7 @@ std::string CastSmallBorderRefusal(const std::string& element, const std::vector
                                    const std::string& need)
 {
     const float minimum = static_cast<float>(std::numbers::pi) * across;
-    const float length = CastLineLength(border, true);
+    const float length = CQNLPtCloudFunc::PolylineLength(border, 1);
     if (border.size() >= 3 && length >= minimum)
         return {};
     return StrFormat("The border is too short for the %s: it is %.1f mm round; the %s needs a border of at least "

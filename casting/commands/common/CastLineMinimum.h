@@ -9,9 +9,6 @@
 
 #include "core/model/CQNLPt.h"
 
-// The line's length; a closed line's with its closing segment.
-float CastLineLength(const std::vector<CQNLPt>& line, bool closed);
-
 // The refusal of a line shorter than the minimum (mm) the element needs, "" for a line long
 // enough. need says what the minimum comes from ("as long as the bar is 4.0 mm wide").
 std::string CastShortLineRefusal(const std::string& element, const std::vector<CQNLPt>& line, bool closed,

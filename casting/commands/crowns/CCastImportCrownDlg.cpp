@@ -11,6 +11,7 @@
 #include "app/view/CQNLView.h"
 #include "casting/commands/common/CastCurveEditors.h"
 #include "casting/commands/common/CastLinkTag.h"
+#include "casting/commands/common/CastReachableRange.h"
 #include "casting/crowns/CCastCrownAlignment.h"
 #include "core/services/CQNLProgress.h"
 #include "meshops/rings/CHalvex_Main.h"
@@ -156,34 +157,50 @@ void CCastImportCrownDlg::OnPick(CQNLObject* object, int index, int code, float*
 
 // ---- Area limits -----------------------------------------------------------------------------------
 
-void CCastImportCrownDlg::SetLateralLimit(float value, bool showText)
+CCastImportCrownDlg::AreaLimit CCastImportCrownDlg::Limit(bool lateral)
 {
-    if (value == m_fLateralLimit)
-        return;
-    m_fLateralLimit = value;
-    if (showText)
-        SetDlgItemText(IDC_CROWN_LATERAL_LIMIT, StrFormat("%.3f", value));
-    else
-        SetPos(IDC_CROWN_LATERAL_SLIDER, SliderPos(m_fLateralMax > 0 ? value / m_fLateralMax * kSliderSteps : 0));
-    if (m_bZoneLinesDefined && m_TelCrown.UpdateZoneLine(m_pMarginLine, &m_UpperMesh, value, m_pZoneLine2) == 0) {
-        m_Editor2.SetCurve(m_pZoneLine2, true);
-        UpdateViews();
-    }
+    if (lateral)
+        return {IDC_CROWN_LATERAL_LIMIT, IDC_CROWN_LATERAL_SLIDER, &m_fLateralLimit, 0.0f, m_fLateralMax,
+                m_pMarginLine, m_pZoneLine2, &m_Editor2};
+    return {IDC_CROWN_OCCLUSAL_LIMIT, IDC_CROWN_OCCLUSAL_SLIDER, &m_fOcclusalLimit, -kOcclusalRange, kOcclusalRange,
+            &m_SavedOcclusalLine, m_pZoneLine1, &m_Editor1};
 }
 
-void CCastImportCrownDlg::SetOcclusalLimit(float value, bool showText)
+int CCastImportCrownDlg::SliderPosition(bool lateral, float value) const
 {
-    if (value == m_fOcclusalLimit)
-        return;
-    m_fOcclusalLimit = value;
-    if (showText)
-        SetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT, StrFormat("%.3f", value));
-    else
-        SetPos(IDC_CROWN_OCCLUSAL_SLIDER, SliderPos((kOcclusalRange + value) * kSliderSteps / (2 * kOcclusalRange)));
-    if (m_bZoneLinesDefined && m_TelCrown.UpdateZoneLine(&m_SavedOcclusalLine, &m_UpperMesh, value, m_pZoneLine1) == 0) {
-        m_Editor1.SetCurve(m_pZoneLine1, true);
+    if (lateral)
+        return SliderPos(m_fLateralMax > 0 ? value / m_fLateralMax * kSliderSteps : 0);
+    return SliderPos((kOcclusalRange + value) * kSliderSteps / (2 * kOcclusalRange));
+}
+
+bool CCastImportCrownDlg::LimitTakes(bool lateral, float value)
+{
+    const AreaLimit limit = Limit(lateral);
+    if (!m_bZoneLinesDefined || !limit.line)
+        return true;
+    CObjPtCloud trial(*limit.line);
+    return m_TelCrown.UpdateZoneLine(limit.reference, &m_UpperMesh, value, &trial) == 0;
+}
+
+bool CCastImportCrownDlg::SetLimit(bool lateral, float value, bool showText)
+{
+    const AreaLimit limit = Limit(lateral);
+    if (value == *limit.value)
+        return true;
+    // The zone line moves first: a value it cannot be moved to is not taken, so that field,
+    // slider and line keep showing one limit (the line keeps its course on failure).
+    if (m_bZoneLinesDefined) {
+        if (m_TelCrown.UpdateZoneLine(limit.reference, &m_UpperMesh, value, limit.line) != 0)
+            return false;
+        limit.editor->SetCurve(limit.line, true);
         UpdateViews();
     }
+    *limit.value = value;
+    if (showText)
+        SetDlgItemText(limit.fieldId, StrFormat("%.3f", value));
+    else
+        SetPos(limit.sliderId, SliderPosition(lateral, value));
+    return true;
 }
 
 void CCastImportCrownDlg::OnEditFocusLost(int id)
@@ -191,26 +208,39 @@ void CCastImportCrownDlg::OnEditFocusLost(int id)
     if (id != IDC_CROWN_LATERAL_LIMIT && id != IDC_CROWN_OCCLUSAL_LIMIT)
         return;
     const bool lateral = id == IDC_CROWN_LATERAL_LIMIT;
-    const float current = lateral ? m_fLateralLimit : m_fOcclusalLimit;
-    const float low = lateral ? 0.0f : -kOcclusalRange, high = lateral ? m_fLateralMax : kOcclusalRange;
+    const AreaLimit limit = Limit(lateral);
+    const float current = *limit.value;
     // Outside the slider's range, or no number: refused with the range, the limit stays.
     double typed = current;
-    if (!TakeFieldInRange(id, low, high, false, "%.3f", current, false, typed))
+    if (!TakeFieldInRange(id, limit.low, limit.high, false, "%.3f", current, false, typed))
         return;
     const float value = static_cast<float>(typed);
-    if (lateral)
-        SetLateralLimit(value, false);
-    else
-        SetOcclusalLimit(value, false);
+    // A value the zone line cannot be moved to on this crown: refused with the range the line
+    // takes from its course now; field, slider and line keep the limit they have.
+    if (!SetLimit(lateral, value, false)) {
+        const auto range =
+            CastReachableRange(current, limit.low, limit.high, [&](float v) { return LimitTakes(lateral, v); });
+        RefuseTypedEdit(id,
+                        CastUnreachableValueMessage(
+                            CastLineUnreachable(value), range),
+                        StrFormat("%.3f", current));
+    }
 }
 
 void CCastImportCrownDlg::OnSliderMoved(int id, int pos)
 {
-    if (id == IDC_CROWN_LATERAL_SLIDER)
-        SetLateralLimit(std::clamp(pos * m_fLateralMax / kSliderSteps, 0.0f, m_fLateralMax), true);
-    else if (id == IDC_CROWN_OCCLUSAL_SLIDER)
-        SetOcclusalLimit(std::clamp(2 * kOcclusalRange * pos / kSliderSteps - kOcclusalRange, -kOcclusalRange, kOcclusalRange),
-                         true);
+    const bool lateral = id == IDC_CROWN_LATERAL_SLIDER;
+    if (lateral || id == IDC_CROWN_OCCLUSAL_SLIDER) {
+        const float value =
+            lateral ? std::clamp(pos * m_fLateralMax / kSliderSteps, 0.0f, m_fLateralMax)
+                    : std::clamp(2 * kOcclusalRange * pos / kSliderSteps - kOcclusalRange, -kOcclusalRange, kOcclusalRange);
+        // A position the zone line cannot follow: the slider goes back to the limit the line
+        // has, and the status bar says why.
+        if (!SetLimit(lateral, value, true)) {
+            SetPos(id, SliderPosition(lateral, *Limit(lateral).value));
+            SetStatus(CastLineUnreachable(value));
+        }
+    }
     CInteractionDlg::OnSliderMoved(id, pos);
 }
 

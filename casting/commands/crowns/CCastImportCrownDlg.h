@@ -52,9 +52,13 @@ public:
     // "GapNoGo" from the source surface, hidden in "Defined", recorded in the step and linked
     // to the crown. False (nothing added) when the body cannot be made.
     bool AddGapNoGo(CObjTriMesh* source);
-    // The lateral / occlusal limit taken (slider and field shown) and its zone line recomputed.
-    void SetLateralLimit(float value, bool showText);
-    void SetOcclusalLimit(float value, bool showText);
+    // The lateral (zone line 2) or occlusal (zone line 1) limit taken, its zone line recomputed
+    // and the field (showText) or the slider set to it. A value the zone line cannot be moved
+    // to changes nothing (the line keeps its course) and gives false.
+    bool SetLimit(bool lateral, float value, bool showText);
+    // Whether the lateral (zone line 2) or occlusal (zone line 1) limit's line can be moved to
+    // the value, tried on a copy; true while the zone lines do not exist.
+    bool LimitTakes(bool lateral, float value);
 
     // ---- State ---------------------------------------------------------------------------------
     CObjTriMesh* m_pCrown = nullptr;
@@ -81,5 +85,19 @@ private:
     // "PL", "ZoneLine1" or "ZoneLine2" added to the document.
     CObjPtCloud* AddLine(const CObjPtCloud& line, const std::string& name, int colour);
     void SetStatus(const std::string& pane0);
+    // A limit's field, slider, value, range and the line it is offset from, its zone line and
+    // editor.
+    struct AreaLimit {
+        int fieldId;
+        int sliderId;
+        float* value;
+        float low;
+        float high;
+        CObjPtCloud* reference;
+        CObjPtCloud* line;
+        CQNLControlPointCorrection* editor;
+    };
+    AreaLimit Limit(bool lateral);
+    int SliderPosition(bool lateral, float value) const;
     void UpdateViews();
 };

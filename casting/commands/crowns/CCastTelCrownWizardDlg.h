@@ -344,20 +344,28 @@ public:
         CQNLControlPointCorrection* editor = nullptr;
     };
     ZoneLineParameter GetZoneLineParameter(int index);
-    // Whether the parameter's line can be moved to the value (tried on a copy; true without a
-    // line).
-    bool ZoneLineTakes(int index, float value);
-    // The values from low to high around the current one that the parameter's line takes.
-    std::pair<float, float> ZoneLineRange(int index, float low, float high);
+    // Whether the parameter's line, or the band with the parameter's value, can be built with
+    // the value on this crown: tried on copies of the line and the band (the crown's band state
+    // restored after), so that nothing changes; true while the line or band does not exist.
+    bool SliderParameterTakes(int index, float value);
+    // The values within the slider's range around the current one that the parameter's line or
+    // band can be built with.
+    std::pair<float, float> SliderParameterRange(int index);
+    // What cannot be done with a value the parameter's line or band cannot be built with, naming
+    // the value ("The line cannot be moved to 1.500 mm on this crown.").
+    std::string SliderParameterFault(int index, float value);
     // Recomputes the parameter's line or the band; negative (nothing redrawn) on failure.
     int RecomputeSliderParameter(int index);
-    // A new value of a slider parameter: later results deleted, value stored, field (from the
-    // slider) or slider (from the field) set, line or band recomputed. A failed recompute puts
-    // the previous value back into member, field and slider, as the restored line has it.
-    void TakeSliderValue(int index, float value, bool fromSlider);
+    // A new value of a slider parameter: tried first (SliderParameterTakes); a value the line or
+    // band cannot be built with changes nothing (the slider goes back to the current value and
+    // the status bar says what cannot be done) and gives false. Otherwise later results deleted, value
+    // stored, field (from the slider) or slider (from the field) set, line or band recomputed;
+    // a recompute that still fails puts the previous value back as the restored line has it.
+    bool TakeSliderValue(int index, float value, bool fromSlider);
     // The kill-focus check of a field with a slider: a value outside the range or no number,
-    // and a value the parameter's line cannot be moved to, are refused with the message that
-    // names the range (the line's own in the second case); the same value changes nothing.
+    // and a value the parameter's line or band cannot be built with, are refused with the
+    // message that names the range (the one the line or band takes in the second case); the
+    // same value changes nothing.
     void KillFocusSliderField(int index);
     // The band page's controls that Skip disables.
     static const std::vector<int>& BandControls();

@@ -9,14 +9,40 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
+#include "casting/commands/common/CastReachableRange.h"
 #include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
-#include "platform/CQNLNumberFields.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
 
 constexpr float kDegrees = 3.1415927f / 180.0f;
+
+// The crown's own band line, angles and running cut, which its band operations rebuild even
+// when they fail: kept while a value is tried on copies of the band line and mesh.
+class BandState {
+public:
+    explicit BandState(const CCastTelCrown& crown)
+        : m_Line(crown.m_BandLine), m_Angles(crown.m_BandAngles), m_nCutStart(crown.m_nCutStart),
+          m_fCutLength(crown.m_fCutLength), m_CutSavedWidths(crown.m_CutSavedWidths)
+    {
+    }
+    void Restore(CCastTelCrown& crown) const
+    {
+        crown.m_BandLine = m_Line;
+        crown.m_BandAngles = m_Angles;
+        crown.m_nCutStart = m_nCutStart;
+        crown.m_fCutLength = m_fCutLength;
+        crown.m_CutSavedWidths = m_CutSavedWidths;
+    }
+
+private:
+    CObjPtCloud m_Line;
+    std::vector<float> m_Angles;
+    int m_nCutStart;
+    float m_fCutLength;
+    std::vector<float> m_CutSavedWidths;
+};
 
 } // namespace
 
@@ -173,34 +199,49 @@ CCastTelCrownWizardDlg::ZoneLineParameter CCastTelCrownWizardDlg::GetZoneLinePar
     }
 }
 
-bool CCastTelCrownWizardDlg::ZoneLineTakes(int index, float value)
+bool CCastTelCrownWizardDlg::SliderParameterTakes(int index, float value)
 {
-    const ZoneLineParameter z = GetZoneLineParameter(index);
-    if (!z.reference || !z.mesh || !z.line)
+    if (index < 4) {
+        const ZoneLineParameter z = GetZoneLineParameter(index);
+        if (!z.reference || !z.mesh || !z.line)
+            return true;
+        CObjPtCloud trial(*z.line);
+        return m_TelCrown.UpdateZoneLine(z.reference, z.mesh, value, &trial) >= 0;
+    }
+    if (!m_pBandLine || !m_pLingualBand)
         return true;
-    CObjPtCloud trial(*z.line);
-    return m_TelCrown.UpdateZoneLine(z.reference, z.mesh, value, &trial) >= 0;
+    float height = m_fBandHeight, width = m_fBandWidth, angle = m_fBandAngle;
+    (index == 4 ? height : index == 5 ? width : angle) = value;
+    CObjPtCloud top(*m_pBandLine);
+    CObjTriMesh band;
+    const BandState kept(m_TelCrown);
+    const int result =
+        index == 4 ? m_TelCrown.UpdateBandHeight(&m_RawOffset, &m_CrownBorder, width, angle * kDegrees, height, &top,
+                                                 &band)
+                   : m_TelCrown.UpdateBandShape(&top, width, angle * kDegrees, &band, false);
+    kept.Restore(m_TelCrown);
+    return result >= 0;
 }
 
-std::pair<float, float> CCastTelCrownWizardDlg::ZoneLineRange(int index, float low, float high)
+std::pair<float, float> CCastTelCrownWizardDlg::SliderParameterRange(int index)
 {
-    const float current = *GetSliderParameter(index).value;
-    // Each end is the field's own when the line takes it, else the last value the line takes on
-    // the way there from the current one (halving to below 0.001 mm), rounded towards the
-    // current value as the field shows it.
-    const auto reach = [&](float end) {
-        if (ZoneLineTakes(index, end))
-            return end;
-        float good = current, bad = end;
-        while (std::fabs(bad - good) > 0.0005f) {
-            const float mid = 0.5f * (good + bad);
-            (ZoneLineTakes(index, mid) ? good : bad) = mid;
-        }
-        return good;
-    };
-    const float lo = std::min(current, std::ceil(reach(low) * 1000.0f) / 1000.0f);
-    const float hi = std::max(current, std::floor(reach(high) * 1000.0f) / 1000.0f);
-    return {lo, hi};
+    const SliderParameter p = GetSliderParameter(index);
+    return CastReachableRange(*p.value, p.isSigned ? -*p.bound : 0.0f, *p.bound,
+                              [&](float v) { return SliderParameterTakes(index, v); });
+}
+
+std::string CCastTelCrownWizardDlg::SliderParameterFault(int index, float value)
+{
+    switch (index) {
+    case 4:
+        return StrFormat("The lingual band cannot be built at a height of %.3f mm on this crown.", value);
+    case 5:
+        return StrFormat("The lingual band cannot be built with a width of %.3f mm on this crown.", value);
+    case 6:
+        return StrFormat("The lingual band cannot be built at an angle of %.3f degrees on this crown.", value);
+    default:
+        return CastLineUnreachable(value);
+    }
 }
 
 int CCastTelCrownWizardDlg::RecomputeSliderParameter(int index)
@@ -235,10 +276,19 @@ int CCastTelCrownWizardDlg::RecomputeSliderParameter(int index)
     return result;
 }
 
-void CCastTelCrownWizardDlg::TakeSliderValue(int index, float value, bool fromSlider)
+bool CCastTelCrownWizardDlg::TakeSliderValue(int index, float value, bool fromSlider)
 {
     const SliderParameter p = GetSliderParameter(index);
     const float previous = *p.value;
+    // A value the line or band cannot be built with is refused before anything is deleted.
+    if (!SliderParameterTakes(index, value)) {
+        if (fromSlider) {
+            p.slider->SetPos(SliderPosition(previous, *p.bound, p.isSigned));
+            if (m_pApp)
+                m_pApp->SetStatusText(SliderParameterFault(index, value), 0);
+        }
+        return false;
+    }
     if (fromSlider) {
         SetDlgItemText(p.fieldId, StrFormat("%.3f", value));
     }
@@ -256,6 +306,7 @@ void CCastTelCrownWizardDlg::TakeSliderValue(int index, float value, bool fromSl
         SetDlgItemText(p.fieldId, StrFormat("%.3f", previous));
         p.slider->SetPos(SliderPosition(previous, *p.bound, p.isSigned));
     }
+    return true;
 }
 
 void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
@@ -271,17 +322,14 @@ void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
     // The value the field showed, typed again, is no change.
     if (StrFormat("%.3f", value) == StrFormat("%.3f", *p.value))
         return;
-    // A value the area-limit or zone line cannot be moved to on this crown is refused before
-    // anything is deleted: the message names the range the line takes from its course now.
-    if (index < 4 && !ZoneLineTakes(index, value)) {
-        const auto [lineLow, lineHigh] = ZoneLineRange(index, low, *p.bound);
+    // A value the line or band cannot be built with on this crown is refused before anything
+    // is deleted: the message names the range it can take from its course now.
+    if (!TakeSliderValue(index, value, false)) {
         RefuseTypedEdit(p.fieldId,
-                        StrFormat("The line cannot be moved to %.3f mm on this crown. ", value) +
-                            QnlNumberRangeMessage(false, StrFormat("%.3f", lineLow), StrFormat("%.3f", lineHigh)),
+                        CastUnreachableValueMessage(SliderParameterFault(index, value), SliderParameterRange(index)),
                         StrFormat("%.3f", *p.value));
         return;
     }
-    TakeSliderValue(index, value, false);
     FocusView();
 }
 
