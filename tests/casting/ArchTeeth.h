@@ -224,6 +224,22 @@ struct ArchSections {
     std::vector<float> smooth;
     int StationOf(float s) const { return static_cast<int>((s - first) / step); }
     float PlaceOf(int station) const { return first + (station + 0.5f) * step; }
+    // The two contacts, l in [l0, l1] and r in [r0, r1], a tooth's width apart (0.8 to 1.2 of
+    // the usual width), whose cross-sections are smallest together; false without such a pair.
+    bool Contacts(int l0, int l1, int r0, int r1, float width, float& from, float& to) const
+    {
+        float best = 1e30f;
+        for (int l = std::max(0, l0); l <= l1; ++l)
+            for (int r = std::max(0, r0); r <= r1 && r < static_cast<int>(smooth.size()); ++r) {
+                const float w = (r - l) * step;
+                if (w < 0.8f * width || w > 1.2f * width)
+                    continue;
+                const float sum = smooth[static_cast<size_t>(l)] + smooth[static_cast<size_t>(r)];
+                if (sum < best)
+                    best = sum, from = PlaceOf(l), to = PlaceOf(r);
+            }
+        return best < 1e29f;
+    }
 };
 
 inline ArchSections SectionsAlong(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
@@ -256,32 +272,20 @@ inline ArchSections SectionsAlong(const std::vector<float>& S, const std::vector
 }
 
 // The crown's stretch [from, to] along the path round the place s0: bounded by the contacts
-// with its neighbours, the two stations, one on each side of s0, whose cross-sections are
-// smallest together, a tooth's width apart (0.8 to 1.2 of the usual width).
+// with its neighbours, one on each side of s0.
 inline bool CrownStretch(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
                          float s0, float width, float& from, float& to)
 {
     const int stations = static_cast<int>(2 * 1.6f * width / 0.5f) + 1;
     const ArchSections sections = SectionsAlong(S, Q, Z, s0 - 1.6f * width, stations);
     const int middle = sections.StationOf(s0);
-    float best = 1e30f;
-    for (int l = 0; l <= middle; ++l)
-        for (int r = middle; r < stations; ++r) {
-            const float w = (r - l) * sections.step;
-            if (w < 0.8f * width || w > 1.2f * width)
-                continue;
-            const float sum = sections.smooth[static_cast<size_t>(l)] + sections.smooth[static_cast<size_t>(r)];
-            if (sum < best)
-                best = sum, from = sections.PlaceOf(l), to = sections.PlaceOf(r);
-        }
-    return best < 1e29f;
+    return sections.Contacts(0, middle, middle, stations - 1, width, from, to);
 }
 
 // The stretch [from, to] of the crown in front of (towards the midline from) a crown whose
 // front contact was found at `contact`: its two contacts, the back one at most 2 mm in front of
 // that contact (the contact it shares with the crown behind, which may have been found a little
-// behind the true one), whose cross-sections are smallest together, a tooth's width (0.8 to 1.2
-// of the usual) apart.
+// behind the true one).
 inline bool StretchInFront(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
                            float contact, float width, float& from, float& to)
 {
@@ -289,18 +293,7 @@ inline bool StretchInFront(const std::vector<float>& S, const std::vector<float>
     const int stations = static_cast<int>((1.6f * width + 2 * shared) / 0.5f) + 1;
     const ArchSections sections = SectionsAlong(S, Q, Z, contact + shared - (stations - 1) * 0.5f, stations);
     const int back = sections.StationOf(contact);
-    const int near = static_cast<int>(shared / sections.step);
-    float best = 1e30f;
-    for (int r = std::max(0, back - near); r <= back; ++r)
-        for (int l = 0; l < r; ++l) {
-            const float w = (r - l) * sections.step;
-            if (w < 0.8f * width || w > 1.2f * width)
-                continue;
-            const float sum = sections.smooth[static_cast<size_t>(l)] + sections.smooth[static_cast<size_t>(r)];
-            if (sum < best)
-                best = sum, from = sections.PlaceOf(l), to = sections.PlaceOf(r);
-        }
-    return best < 1e29f;
+    return sections.Contacts(0, back, back - static_cast<int>(shared / sections.step), back, width, from, to);
 }
 
 // The crown region: the triangles connected to the highest one in the middle of the stretch,
