@@ -7,8 +7,10 @@
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
 #include "core/math/CQNLMathCore.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
@@ -184,6 +186,15 @@ int CCastConnector::Build(CObjTriMesh* mesh)
     m_Border1 = m_Curve1;
     m_Border2 = m_Curve2;
     BuildTubeMesh(m_Curve1, m_Curve2, m_Middle, mesh);
+    // Without an output the answer is 0 (clean), 1 (crossing) or -1 (a worker failed); the
+    // test runs on every rebuild, unlogged.
+    CObjTriMesh tube(*mesh);
+    const CQNLMonitorSilence silence;
+    if (CQNLMeshFunc().FindSelfIntersections(&tube, nullptr) != 0) {
+        m_nFailure = kTubeCrosses;
+        mesh->Clear();
+        return -1;
+    }
     return 0;
 }
 
@@ -206,7 +217,7 @@ int CCastConnector::BuildNearPicks(CObjTriMesh* mesh)
     CObjTriMesh& crown0 = *m_Crowns[static_cast<size_t>(picked.m_Points[0].state)];
     CObjTriMesh& crown1 = *m_Crowns[static_cast<size_t>(picked.m_Points[1].state)];
     const float back[3] = {-m[0], -m[1], -m[2]};
-    const int rings = static_cast<int>(std::lround(kSearchReach / kSearchStep));
+    const int rings = static_cast<int>(std::lround(SearchReach(crown0, crown1, across) / kSearchStep));
     for (int ring = 0; ring <= rings; ++ring) {
         const float r = kSearchStep * static_cast<float>(ring);
         for (int k = 0; k < (ring == 0 ? 1 : kSearchDirections); ++k) {
@@ -240,6 +251,21 @@ int CCastConnector::BuildNearPicks(CObjTriMesh* mesh)
     m_nFailure = failure, m_nFailedPick = failedPick;
     m_FailedSection = failedSection, m_Missed = missed;
     return -1;
+}
+
+float CCastConnector::SearchReach(const CObjTriMesh& crown0, const CObjTriMesh& crown1, const float across[2][3])
+{
+    float reach = kSearchReach;
+    for (const CObjTriMesh* crown : {&crown0, &crown1})
+        for (int k = 0; k < 2; ++k) {
+            float low = 1e30f, high = -1e30f;
+            for (const CQNLPt& p : crown->m_Points) {
+                const float s = Dot(p, across[k]);
+                low = std::min(low, s), high = std::max(high, s);
+            }
+            reach = std::max(reach, (high - low) / 2);
+        }
+    return std::min(reach, kMaxSearchReach);
 }
 
 bool CCastConnector::LargestFit(float minRadius, float& rx, float& ry, float& shift)

@@ -44,22 +44,32 @@ public:
     // The connector between the crowns of the two picked points (their states index the crown
     // list) into the mesh, which the caller has emptied: control curve 1 on the crown of point
     // 1, control curve 2 on the crown of point 0, the middle section, the tube. -1 when both
-    // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
-    // may be partly rewritten; m_nFailure and m_nFailedPick say why).
+    // points lie on one crown, a border cannot be projected or the tube crosses itself (the
+    // mesh stays empty, the curves may be partly rewritten; m_nFailure and m_nFailedPick say
+    // why).
     int Build(CObjTriMesh* mesh);
     // Build; where the section does not fit at the picks, the nearest place where it fits at
     // its size along the crowns' line (m_bCrownAxis): that line through the picks' middle,
-    // then moved across itself by up to kSearchReach (rings of kSearchStep, kSearchDirections
+    // then moved across itself by up to SearchReach (rings of kSearchStep, kSearchDirections
     // directions each), the picks moved onto the crowns where the section's middle meets them
     // (m_fShift says how far across). -1 with the picks, the failure and the failed section
     // of the first attempt back.
     int BuildNearPicks(CObjTriMesh* mesh);
+    // How far BuildNearPicks moves the crowns' line across itself: half the larger extent of
+    // the two crowns across the line (their facing sides span that far), at least
+    // kSearchReach. Picks seen from the lingual or the buccal side lie at the corners of the
+    // facing sides, where the embrasure opens and the gum rises between the teeth; the part of
+    // the facing sides that holds the section may lie towards their middle, half a molar's
+    // width (5 to 6 mm) from the corner. At most kMaxSearchReach, which bounds the search's
+    // work on crowns of any size.
+    static float SearchReach(const CObjTriMesh& crown0, const CObjTriMesh& crown1, const float across[2][3]);
     // The largest section of the radii's aspect that fits near the picks (BuildNearPicks),
     // smaller than the current one by kShrink of its area at a time while each radius stays at
     // least minRadius: true with its radii and how far from the picks it fits. Nothing of the
     // connector changes.
     bool LargestFit(float minRadius, float& rx, float& ry, float& shift);
-    static constexpr float kSearchReach = 4.0f;
+    static constexpr float kSearchReach = 4.0f; // the least reach of the search (SearchReach)
+    static constexpr float kMaxSearchReach = 8.0f;
     static constexpr float kSearchStep = 0.25f;
     static constexpr int kSearchDirections = 16;
     static constexpr float kShrink = 0.9f;
@@ -108,7 +118,10 @@ public:
     // Or the crowns overlap where picked: along the axis from the first pick to the second, the
     // section meets the second crown, on the average, no farther than the first, so the
     // connector would run from one crown back into the other.
-    enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace, kCrownsOverlap };
+    // Or the tube crosses itself: where the crowns overlap or stand so close that the border
+    // points of neighbouring profiles come apart unevenly along the axis, profiles cross (the
+    // finished connector would cross itself).
+    enum EFailure { kBuilt = 0, kSameCrown, kSectionPastCrown, kSectionBehindFace, kCrownsOverlap, kTubeCrosses };
     int m_nFailure = kBuilt;
     int m_nFailedPick = -1;
     // Where the last Build failed on a crown: the enlarged section as it stood between the

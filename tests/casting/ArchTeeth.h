@@ -10,8 +10,11 @@
 // smallest, about a tooth's width apart. Within that stretch and the crown's half width across
 // the path, the crown region grows from its highest triangle over the surface; it stops at
 // concave creases below the fissures (the neck) and at the crown's height under its top, and its
-// border is then smoothed. The margin line is the region's border. The longer half arch is
-// used; one shorter than a full half arch gives no teeth, with the reason.
+// border is then smoothed. The margin line is the region's border. The molar's mesial
+// neighbour (the second premolar) is found from the molar on: its stretch starts at the contact
+// it shares with the molar's stretch and ends at its own front contact a premolar's width ahead,
+// and its crown grows there on no triangle of the molar's. The longer half arch is used; one
+// shorter than a full half arch gives no teeth, with the reason.
 
 #include <algorithm>
 #include <array>
@@ -212,20 +215,44 @@ inline void PlaceOnPath(const std::vector<std::array<float, 2>>& path, const flo
     }
 }
 
-// The crown's stretch [from, to] along the path round the place s0: bounded by the contacts
-// with its neighbours, where the arch's cross-section above the crowns' level is smallest (the
-// embrasures narrow it on both sides and the contact lies low; a groove across a molar leaves
-// its cusps standing). width is the tooth's usual mesio-distal width.
-inline bool CrownStretch(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
-                         float s0, float width, float& from, float& to)
+// The arch's cross-section above the crowns' level (5 mm under the highest point of the
+// window) at each of `stations` stations 0.5 mm apart from `first` along the path, each the
+// mean of its own and its neighbours' areas: the embrasures narrow it on both sides of a
+// contact and the contact lies low; a groove across a molar leaves its cusps standing.
+struct ArchSections {
+    float first = 0, step = 0.5f;
+    std::vector<float> smooth;
+    int StationOf(float s) const { return static_cast<int>((s - first) / step); }
+    float PlaceOf(int station) const { return first + (station + 0.5f) * step; }
+    // The two contacts, l in [l0, l1] and r in [r0, r1], a tooth's width apart (0.8 to 1.2 of
+    // the usual width), whose cross-sections are smallest together; false without such a pair.
+    bool Contacts(int l0, int l1, int r0, int r1, float width, float& from, float& to) const
+    {
+        float best = 1e30f;
+        for (int l = std::max(0, l0); l <= l1; ++l)
+            for (int r = std::max(0, r0); r <= r1 && r < static_cast<int>(smooth.size()); ++r) {
+                const float w = (r - l) * step;
+                if (w < 0.8f * width || w > 1.2f * width)
+                    continue;
+                const float sum = smooth[static_cast<size_t>(l)] + smooth[static_cast<size_t>(r)];
+                if (sum < best)
+                    best = sum, from = PlaceOf(l), to = PlaceOf(r);
+            }
+        return best < 1e29f;
+    }
+};
+
+inline ArchSections SectionsAlong(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
+                                  float first, int stations)
 {
-    const float step = 0.5f, across = 0.5f, half = 8.0f;
-    const int stations = static_cast<int>(2 * 1.6f * width / step) + 1, bins = static_cast<int>(2 * half / across);
-    const float first = s0 - 1.6f * width;
+    const float across = 0.5f, half = 8.0f;
+    const int bins = static_cast<int>(2 * half / across);
+    ArchSections sections;
+    sections.first = first;
     std::vector<float> top(static_cast<size_t>(stations) * bins, -1e30f);
     float highest = -1e30f;
     for (size_t i = 0; i < S.size(); ++i) {
-        const int a = static_cast<int>(std::floor((S[i] - first) / step)), b = static_cast<int>((Q[i] + half) / across);
+        const int a = static_cast<int>(std::floor((S[i] - first) / sections.step)), b = static_cast<int>((Q[i] + half) / across);
         if (a < 0 || a >= stations || b < 0 || b >= bins || Q[i] < -half)
             continue;
         float& z = top[static_cast<size_t>(a) * bins + b];
@@ -237,35 +264,51 @@ inline bool CrownStretch(const std::vector<float>& S, const std::vector<float>& 
     for (int a = 0; a < stations; ++a)
         for (int b = 0; b < bins; ++b)
             area[static_cast<size_t>(a)] += std::max(0.0f, top[static_cast<size_t>(a) * bins + b] - level) * across;
-    std::vector<float> smooth(area);
+    sections.smooth = area;
     for (int a = 1; a + 1 < stations; ++a)
-        smooth[static_cast<size_t>(a)] = (area[static_cast<size_t>(a) - 1] + area[static_cast<size_t>(a)] + area[static_cast<size_t>(a) + 1]) / 3;
-    // The two contacts, one on each side of s0, whose cross-sections are smallest together, a
-    // tooth's width apart (0.7 to 1.3 of the usual).
-    const int middle = static_cast<int>((s0 - first) / step);
-    float best = 1e30f;
-    for (int l = 0; l <= middle; ++l)
-        for (int r = middle; r < stations; ++r) {
-            const float w = (r - l) * step;
-            if (w < 0.8f * width || w > 1.2f * width)
-                continue;
-            const float sum = smooth[static_cast<size_t>(l)] + smooth[static_cast<size_t>(r)];
-            if (sum < best)
-                best = sum, from = first + (l + 0.5f) * step, to = first + (r + 0.5f) * step;
-        }
-    return best < 1e29f;
+        sections.smooth[static_cast<size_t>(a)] =
+            (area[static_cast<size_t>(a) - 1] + area[static_cast<size_t>(a)] + area[static_cast<size_t>(a) + 1]) / 3;
+    return sections;
+}
+
+// The crown's stretch [from, to] along the path round the place s0: bounded by the contacts
+// with its neighbours, one on each side of s0.
+inline bool CrownStretch(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
+                         float s0, float width, float& from, float& to)
+{
+    const int stations = static_cast<int>(2 * 1.6f * width / 0.5f) + 1;
+    const ArchSections sections = SectionsAlong(S, Q, Z, s0 - 1.6f * width, stations);
+    const int middle = sections.StationOf(s0);
+    return sections.Contacts(0, middle, middle, stations - 1, width, from, to);
+}
+
+// The stretch [from, to] of the crown in front of (towards the midline from) a crown whose
+// front contact was found at `contact`: its two contacts, the back one at most 2 mm in front of
+// that contact (the contact it shares with the crown behind, which may have been found a little
+// behind the true one).
+inline bool StretchInFront(const std::vector<float>& S, const std::vector<float>& Q, const std::vector<float>& Z,
+                           float contact, float width, float& from, float& to)
+{
+    const float shared = 2.0f;
+    const int stations = static_cast<int>((1.6f * width + 2 * shared) / 0.5f) + 1;
+    const ArchSections sections = SectionsAlong(S, Q, Z, contact + shared - (stations - 1) * 0.5f, stations);
+    const int back = sections.StationOf(contact);
+    return sections.Contacts(0, back, back - static_cast<int>(shared / sections.step), back, width, from, to);
 }
 
 // The crown region: the triangles connected to the highest one in the middle of the stretch,
 // within the stretch and the crown's half width across the path, not below the crown's height under its top,
-// stopping at concave creases below the fissures.
+// stopping at concave creases below the fissures; never a triangle `taken` marks (a neighbour's
+// crown), where given.
 inline std::vector<int> GrowCrown(const Triangles& t, const std::vector<float>& S, const std::vector<float>& Q,
-                                  float from, float to, float across, float height)
+                                  float from, float to, float across, float height,
+                                  const std::vector<char>* taken = nullptr)
 {
+    const auto free = [taken](size_t i) { return !taken || !(*taken)[i]; };
     int seed = -1;
     const float middle = 0.5f * (from + to), reach = 0.25f * (to - from);
     for (size_t i = 0; i < t.centre.size(); ++i)
-        if (std::fabs(S[i] - middle) < reach && std::fabs(Q[i]) < across &&
+        if (std::fabs(S[i] - middle) < reach && std::fabs(Q[i]) < across && free(i) &&
             (seed < 0 || t.centre[i][2] > t.centre[static_cast<size_t>(seed)][2]))
             seed = static_cast<int>(i);
     if (seed < 0)
@@ -285,7 +328,7 @@ inline std::vector<int> GrowCrown(const Triangles& t, const std::vector<float>& 
                 continue;
             const size_t n = static_cast<size_t>(nb);
             const auto& c = t.centre[n];
-            if (S[n] < from || S[n] > to || std::fabs(Q[n]) > across || c[2] < zTop - height)
+            if (S[n] < from || S[n] > to || std::fabs(Q[n]) > across || c[2] < zTop - height || !free(n))
                 continue;
             const auto& n1 = t.normal[a];
             const auto& n2 = t.normal[n];
@@ -304,7 +347,7 @@ inline std::vector<int> GrowCrown(const Triangles& t, const std::vector<float>& 
         for (int fill = 1; fill >= 0; --fill) {
             std::vector<size_t> change;
             for (size_t i = 0; i < in.size(); ++i) {
-                if (in[i] != (fill ? 0 : 1))
+                if (in[i] != (fill ? 0 : 1) || !free(i))
                     continue;
                 int sides = 0;
                 for (int nb : t.next[i])
@@ -326,63 +369,138 @@ inline std::vector<int> GrowCrown(const Triangles& t, const std::vector<float>& 
     return region;
 }
 
+// The scan's triangles placed along its longer half arch (the other may be cut short by the
+// scan): each triangle's place along the path (S), across it (Q) and its height (Z).
+struct ArchPlaces {
+    Triangles triangles;
+    ArchPaths arch;
+    int side = 0;
+    std::vector<float> S, Q, Z;
+    const std::vector<std::array<float, 2>>& Path() const { return arch.side[side]; }
+    float Length() const { return arch.length[side]; }
+};
+
+inline bool PlaceAlongArch(const CObjTriMesh& model, ArchPlaces& places, std::string& reason)
+{
+    places.arch = FindArchPaths(model);
+    places.side = places.arch.length[0] >= places.arch.length[1] ? 0 : 1;
+    if (places.Length() < 35.0f) {
+        reason = "its half arch is shorter than a full one";
+        return false;
+    }
+    places.triangles = TriangleData(model);
+    const size_t n = places.triangles.centre.size();
+    places.S.resize(n), places.Q.resize(n), places.Z.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        PlaceOnPath(places.Path(), places.triangles.centre[i].data(), places.S[i], places.Q[i]);
+        places.Z[i] = places.triangles.centre[i][2];
+    }
+    return true;
+}
+
+// A tooth's kind on the arch: its place (the fraction of the half arch's length from the
+// midline), its usual mesio-distal width, the crown's half width across the path and its height.
+struct ToothKind {
+    float fraction, width, across, height;
+};
+constexpr ToothKind kFirstMolar{0.76f, 10.0f, 5.0f, 6.0f}, kPremolar{0.50f, 7.0f, 4.0f, 6.0f};
+
+// The tooth whose crown region grows in the stretch [from, to] (and outside `taken`, where
+// given); false with the reason when none grows there.
+inline bool CrownInStretch(CObjTriMesh& model, const ArchPlaces& places, const ToothKind& kind, float from, float to,
+                           JawTooth& tooth, std::string& reason, const std::vector<char>* taken = nullptr)
+{
+    const std::vector<int> region = GrowCrown(places.triangles, places.S, places.Q, from, to, kind.across, kind.height, taken);
+    if (region.size() < 50) {
+        reason = "no crown region grew at the tooth's place on the arch";
+        return false;
+    }
+    std::vector<CQNLMeshTri*> picked;
+    for (int i : region)
+        picked.push_back(&model.m_Triangles[static_cast<size_t>(i)]);
+    tooth.faces = region;
+    model.ExtractTriangles(picked, &tooth.crown);
+    SetCrownDerivedData(tooth);
+    return true;
+}
+
+// The tooth of the kind at its place on the arch, and its stretch's front contact.
+inline bool ToothAtPlace(CObjTriMesh& model, const ArchPlaces& places, const ToothKind& kind, JawTooth& tooth,
+                         float& front, std::string& reason)
+{
+    float to = 0;
+    if (!CrownStretch(places.S, places.Q, places.Z, kind.fraction * places.Length(), kind.width, front, to)) {
+        reason = "no contacts bound a crown at the tooth's place on the arch";
+        return false;
+    }
+    return CrownInStretch(model, places, kind, front, to, tooth, reason);
+}
+
+} // namespace arch_teeth
+
+namespace arch_teeth {
+
+// FindArchTeeth's teeth; with `walk` the molar's mesial neighbour (the second premolar) and
+// the tooth in front of it (the first premolar) in the premolar's place instead: each one's
+// stretch lies in front of the tooth behind it, sharing that tooth's front contact, and its
+// crown grows there as a premolar's, on no triangle of the tooth behind.
+inline bool FindTeeth(const std::string& file, JawTeeth& jaw, std::string& reason, bool walk)
+{
+    if (!ReadDentalScan(file, jaw.model) || !TurnBaseDown(jaw.model)) {
+        reason = "the scan cannot be read or has no border";
+        return false;
+    }
+    ArchPlaces places;
+    if (!PlaceAlongArch(jaw.model, places, reason))
+        return false;
+    jaw.chain.assign(1, JawTooth());
+    float contact = 0, front = 0;
+    if (!ToothAtPlace(jaw.model, places, kFirstMolar, jaw.chain.back(), contact, reason))
+        return false;
+    if (!walk) {
+        jaw.chain.emplace_back();
+        if (!ToothAtPlace(jaw.model, places, kPremolar, jaw.chain.back(), front, reason))
+            return false;
+    }
+    for (int k = 0; walk && k < 2; ++k) {
+        std::vector<char> taken(jaw.model.m_Triangles.size(), 0);
+        for (int f : jaw.chain.back().faces)
+            taken[static_cast<size_t>(f)] = 1;
+        float back = 0;
+        if (!StretchInFront(places.S, places.Q, places.Z, contact, kPremolar.width, front, back)) {
+            reason = "no contact bounds a crown in front of the tooth behind it";
+            return false;
+        }
+        jaw.chain.emplace_back();
+        if (!CrownInStretch(jaw.model, places, kPremolar, front, back, jaw.chain.back(), reason, &taken))
+            return false;
+        contact = front;
+    }
+    JawTooth ahead;
+    const std::array<float, 2> point = PointAlong(places.Path(), 0.3f * places.Length());
+    ahead.centre[0] = point[0], ahead.centre[1] = point[1];
+    jaw.chain.push_back(std::move(ahead));
+    jaw.molar = 0, jaw.premolar = 1;
+    jaw.middle[0] = places.arch.middle[0], jaw.middle[1] = places.arch.middle[1];
+    jaw.upper = ScanHasPalate(jaw.model, places.arch.middle);
+    return true;
+}
+
 } // namespace arch_teeth
 
 // Fills jaw with the scan's model and chain = {molar, premolar, a point further along the arch
 // towards the front (its centre only)}; false with the reason when the scan gives no such teeth.
 inline bool FindArchTeeth(const std::string& file, JawTeeth& jaw, std::string& reason)
 {
-    using namespace arch_teeth;
-    if (!ReadDentalScan(file, jaw.model) || !TurnBaseDown(jaw.model)) {
-        reason = "the scan cannot be read or has no border";
-        return false;
-    }
-    const ArchPaths arch = FindArchPaths(jaw.model);
-    // The longer half arch (the other may be cut short by the scan).
-    const int side = arch.length[0] >= arch.length[1] ? 0 : 1;
-    if (arch.length[side] < 35.0f) {
-        reason = "its half arch is shorter than a full one";
-        return false;
-    }
-    const Triangles triangles = TriangleData(jaw.model);
-    const std::vector<std::array<float, 2>>& path = arch.side[side];
-    std::vector<float> S(triangles.centre.size()), Q(triangles.centre.size()), Z(triangles.centre.size());
-    for (size_t i = 0; i < triangles.centre.size(); ++i) {
-        PlaceOnPath(path, triangles.centre[i].data(), S[i], Q[i]);
-        Z[i] = triangles.centre[i][2];
-    }
-    const struct {
-        float fraction, width, across, height;
-    } kinds[2] = {{0.76f, 10.0f, 5.0f, 6.0f}, {0.50f, 7.0f, 4.0f, 6.0f}};
-    jaw.chain.clear();
-    for (const auto& kind : kinds) {
-        float from = 0, to = 0;
-        if (!CrownStretch(S, Q, Z, kind.fraction * arch.length[side], kind.width, from, to)) {
-            reason = "no contacts bound a crown at the tooth's place on the arch";
-            return false;
-        }
-        const std::vector<int> region = GrowCrown(triangles, S, Q, from, to, kind.across, kind.height);
-        if (region.size() < 50) {
-            reason = "no crown region grew at the tooth's place on the arch";
-            return false;
-        }
-        std::vector<CQNLMeshTri*> picked;
-        for (int i : region)
-            picked.push_back(&jaw.model.m_Triangles[static_cast<size_t>(i)]);
-        JawTooth tooth;
-        tooth.faces = region;
-        jaw.model.ExtractTriangles(picked, &tooth.crown);
-        SetCrownDerivedData(tooth);
-        jaw.chain.push_back(std::move(tooth));
-    }
-    JawTooth front;
-    const std::array<float, 2> ahead = PointAlong(path, 0.3f * arch.length[side]);
-    front.centre[0] = ahead[0], front.centre[1] = ahead[1];
-    jaw.chain.push_back(std::move(front));
-    jaw.molar = 0, jaw.premolar = 1;
-    jaw.middle[0] = arch.middle[0], jaw.middle[1] = arch.middle[1];
-    jaw.upper = ScanHasPalate(jaw.model, arch.middle);
-    return true;
+    return arch_teeth::FindTeeth(file, jaw, reason, false);
+}
+
+// As FindArchTeeth, with the chain = {molar, its mesial neighbour (the second premolar), the
+// tooth in front of that (the first premolar), the point further along}: jaw.premolar is the
+// molar's neighbour, as on a labelled scan.
+inline bool FindArchMolarAndNeighbour(const std::string& file, JawTeeth& jaw, std::string& reason)
+{
+    return arch_teeth::FindTeeth(file, jaw, reason, true);
 }
 
 // The teeth of any real jaw scan: by its tooth labels, or by its shape for a full arch without
@@ -393,4 +511,14 @@ inline bool FindScanTeeth(const std::string& file, JawTeeth& jaw, std::string& r
         return FindArchTeeth(file, jaw, reason);
     reason = "the scan's labels give no molar and premolar";
     return FindJawTeeth(file, jaw);
+}
+
+// The teeth of any real jaw scan with jaw.premolar the molar's mesial neighbour: by its tooth
+// labels (their premolar lies next to the molar before it along the chain, at premolar - 1), or
+// by its shape for a full arch without them; MolarAndPremolarOf gives the pair for either.
+inline bool FindScanMolarAndNeighbour(const std::string& file, JawTeeth& jaw, std::string& reason)
+{
+    if (file.ends_with(".obj"))
+        return FindArchMolarAndNeighbour(file, jaw, reason);
+    return FindScanTeeth(file, jaw, reason);
 }

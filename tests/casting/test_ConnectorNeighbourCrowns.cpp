@@ -1,5 +1,6 @@
 // Connector (Crowns) between the offset crowns of the wizard's road on two neighbouring teeth of
-// a real scan (found by its tooth labels: the first molar and the second premolar beside it):
+// a real scan (the first molar and the second premolar beside it, found by its tooth labels or
+// on the full arch without them by its shape):
 // picks on the facing sides give a connector of the typed area joined to both crowns; a typed
 // area the facing sides cannot hold is refused with the reason and the largest section that
 // fits, taken only when the technician says Yes; picks where the crowns overlap give a
@@ -9,13 +10,22 @@
 #include <array>
 #include <cmath>
 
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/commands/construction/CCastConnectorDlg.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "casting/library/CCastLibraryArchiveWriter.h"
+#include "casting/library/CastLibraryParts.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "platform/QnlPaths.h"
 #include "platform/StrFormat.h"
 #include "tests/casting/ConstructionSession.h"
-#include "tests/casting/JawTeeth.h"
+#include "tests/casting/ArchTeeth.h"
+#include "tests/casting/CrownSidePicks.h"
+#include "tests/casting/JawMargins.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/SharedScans.h"
 
@@ -23,23 +33,38 @@ namespace {
 
 class ConnectorNeighbourCrowns : public ConstructionSession {
 protected:
-    // The model and the two crowns in the document; false without the shared scans.
-    bool LoadCrowns()
+    // The model and the crowns on the scan's first molar and its mesial neighbour in the
+    // document; false without the shared scans.
+    bool LoadCrowns(const char* file = "upper_gap_16k.ply") { return LoadCrowns(file, &ConnectorNeighbourCrowns::OffsetCrown); }
+    // The offset crown over the tooth, added to the document.
+    CObjTriMesh* OffsetCrown(const JawTooth& tooth, int, bool)
     {
-        JawTeeth jaw;
-        if (!FindJawTeeth("upper_gap_16k.ply", jaw))
+        auto* crown = new CObjTriMesh;
+        EXPECT_EQ(OffsetCrownOver(*m_pModel, tooth, *crown), 0);
+        Doc().AddObject(nullptr, crown, 0);
+        crown->SetName("Telescopic Crown");
+        crown->SetGroupName("CastConst");
+        return crown;
+    }
+    // The model and the crowns the builder puts over the molar and its neighbour (the tooth,
+    // its chain index and whether it is the molar).
+    using CrownBuilder = CObjTriMesh* (ConnectorNeighbourCrowns::*)(const JawTooth&, int, bool);
+    bool LoadCrowns(const char* file, CrownBuilder build)
+    {
+        JawTeeth& jaw = m_Jaw;
+        std::string reason;
+        if (!FindScanMolarAndNeighbour(file, jaw, reason))
             return false;
+        const WizardTeeth teeth = MolarAndPremolarOf(jaw);
         auto* model = new CObjTriMesh(jaw.model);
         Doc().AddObject(nullptr, model, 0);
         model->SetName("FixedModel");
         m_pModel = model;
-        for (const int k : {jaw.premolar - 1, jaw.premolar}) {
+        for (const int k : {teeth.molar, teeth.premolar}) {
             const JawTooth& tooth = jaw.chain[static_cast<size_t>(k)];
-            auto* crown = new CObjTriMesh;
-            EXPECT_EQ(OffsetCrownOver(*model, tooth, *crown), 0);
-            Doc().AddObject(nullptr, crown, 0);
-            crown->SetName("Telescopic Crown");
-            crown->SetGroupName("CastConst");
+            CObjTriMesh* crown = (this->*build)(tooth, k, k == teeth.molar);
+            if (!crown)
+                return false;
             m_Crowns.push_back(crown);
             m_Centres.push_back({tooth.centre[0], tooth.centre[1], tooth.centre[2]});
         }
@@ -144,6 +169,7 @@ protected:
             Pick(*dlg, i, at[i]);
         return dlg;
     }
+    JawTeeth m_Jaw;
     std::vector<CObjTriMesh*> m_Crowns;
     std::vector<std::array<float, 3>> m_Centres;
     int m_Triangle[2] = {-1, -1};
@@ -275,3 +301,119 @@ TEST_F(ConnectorNeighbourCrowns, PicksWhereTheCrownsOverlapGiveAConnectorAcrossT
     EXPECT_EQ(checks.openEdges + checks.multiNeighbourEdges + checks.singleVertexConnections, 0);
     EXPECT_FALSE(checks.empty);
 }
+
+namespace {
+
+// The crowns the Telescopic Crown wizard builds on the anatomic road with all its defaults and
+// the program's own library teeth, each margin line the tooth's gum line.
+class ConnectorWizardCrowns : public ConnectorNeighbourCrowns, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        ConnectorNeighbourCrowns::SetUp();
+        const std::filesystem::path folder = TestTempDir("connector-wizard-crowns");
+        ASSERT_EQ(CCastLibraryArchiveWriter::Write((folder / "SurfData.bin").string(), CCastIO::LibraryArchivePassword(),
+                                                   LibraryToothEntries()),
+                  0);
+        SetQnlProgramFolder(folder);
+        App().m_nStoreDimensions = 0;
+        App().m_nPeekDefaults = 0;
+    }
+    void TearDown() override
+    {
+        SetQnlProgramFolder({});
+        ConnectorNeighbourCrowns::TearDown();
+    }
+    bool LoadWizardCrowns(const char* file)
+    {
+        return LoadCrowns(file, static_cast<CrownBuilder>(&ConnectorWizardCrowns::WizardCrown));
+    }
+    // Next on every page, the library tooth of the jaw at the position in its quadrant (5 the
+    // first molar, 3 the first premolar) chosen in the "Tooth:" list: of the right and the left
+    // quadrant's the one whose mesio-distal axis runs closest along the arch. Any message fails.
+    CObjTriMesh* WizardCrown(const JawTooth& tooth, int which, bool molar)
+    {
+        auto* line = new CObjPtCloud(GumLine(tooth));
+        Doc().AddObject(nullptr, line, 0);
+        line->SetName("TelCrownPL");
+        line->SetGroupName("Defined");
+        CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
+        EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(Doc(), request));
+        auto* dlg = OpenDialog<CCastTelCrownWizardDlg>();
+        if (!dlg)
+            return nullptr;
+        HeadlessUI().m_Messages.clear();
+        const auto next = [&](int page) {
+            dlg->UserClick(IDC_TCW_NEXT);
+            EXPECT_EQ(dlg->m_nPage, page) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages.back());
+            return dlg->m_nPage == page;
+        };
+        if (!next(1) || !next(2))
+            return nullptr;
+        const JawTooth& ahead = m_Jaw.chain[static_cast<size_t>(which + 1)];
+        float along[2] = {ahead.centre[0] - tooth.centre[0], ahead.centre[1] - tooth.centre[1]};
+        const float l = std::hypot(along[0], along[1]);
+        const int position = molar ? 5 : 3;
+        int best = -1;
+        float bestFit = -1;
+        for (const int index : {(m_Jaw.upper ? 0 : 21) + position, (m_Jaw.upper ? 7 : 14) + position}) {
+            EXPECT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, index));
+            const float* axis = dlg->m_TelCrown.m_ToothFrame;
+            const float fit = std::fabs(axis[0] * along[0] + axis[1] * along[1]) / l;
+            if (fit > bestFit)
+                bestFit = fit, best = index;
+        }
+        EXPECT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, best));
+        if (!next(4) || !next(5) || !next(6))
+            return nullptr;
+        dlg->UserClick(IDC_TCW_NEXT);
+        EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+        const std::vector<CQNLObject*> crowns = QnlNamedObjects(Doc(), "Telescopic Crown", "CastConst");
+        return crowns.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(crowns.back());
+    }
+};
+
+} // namespace
+
+// Picks as the technician sees the wizard's crowns level from the lingual and from the buccal
+// side, on each crown at its mid-height next to the other crown (the corners of the facing
+// sides, where the embrasure opens and the gum rises between the teeth), the default area of
+// 2.00 mm²: the connector stands with that area where its section fits on the facing sides,
+// which on a full arch's first molar and second premolar lies nearly 5 mm in from the corners,
+// and OK finishes it closed.
+TEST_P(ConnectorWizardCrowns, PicksAtTheCornersSeenFromEitherSideGiveAConnectorOfTheTypedArea)
+{
+    QNL_LOAD_SHARED_SCANS(LoadWizardCrowns(GetParam()), std::string("dental/") + GetParam());
+    CCrownPair pair;
+    for (int i = 0; i < 2; ++i) {
+        pair.crown[i] = m_Crowns[static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k)
+            pair.centre[i][k] = m_Centres[static_cast<size_t>(i)][k];
+    }
+    SetLingual(pair, m_Jaw.middle);
+    const float buccal[3] = {-pair.lingual[0], -pair.lingual[1], 0};
+    for (const float* side : {static_cast<const float*>(pair.lingual), buccal}) {
+        SCOPED_TRACE(side == buccal ? "from the buccal side" : "from the lingual side");
+        std::array<float, 3> at[2];
+        ASSERT_TRUE(SidePick(pair, 0, side, at[0]) && SidePick(pair, 1, side, at[1]));
+        CCastConnectorDlg* dlg = OpenAndPick(at, "2.00");
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(dlg->m_bValid) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages[0]);
+        EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+        const CCastConnector& c = dlg->m_Connector;
+        EXPECT_GE(3.1415927f * c.m_fRadiusX * c.m_fRadiusY, 2.0f - 0.005f) << "the typed area";
+        CObjTriMesh* element = dlg->m_pElement;
+        dlg->UserClick(IDOK);
+        ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+        const CCastMeshCheckResult checks = CheckCastingMesh(element);
+        EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                     << ", intersections " << checks.selfIntersections;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ConnectorWizardCrowns,
+                         ::testing::Values("upper_gap_16k.ply", "lower_full_16k.ply", "upper_16k_b.ply", "arch_12k.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });

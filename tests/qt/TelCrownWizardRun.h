@@ -208,9 +208,11 @@ inline std::vector<CWizardTooth> MolarAndPremolar(const JawTeeth& jaw)
 
 class CWizardScan {
 public:
-    bool Open(const char* file, std::string& reason)
+    // The scan's teeth (FindScanTeeth; with molarNeighbour FindScanMolarAndNeighbour, whose
+    // premolar is the molar's mesial neighbour on the full arch too) and the program with them.
+    bool Open(const char* file, std::string& reason, bool molarNeighbour = false)
     {
-        if (!FindScanTeeth(file, jaw, reason))
+        if (!(molarNeighbour ? FindScanMolarAndNeighbour(file, jaw, reason) : FindScanTeeth(file, jaw, reason)))
             return false;
         UseFreshSettings("qt-telcrown-defaults", 0);
         QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-telcrown-defaults-orders").string());

@@ -1,9 +1,9 @@
 // Connector (Crowns) in the real program between the crowns a technician builds: on a real jaw
 // scan, the Telescopic Crown wizard's anatomic road with all its defaults and the program's own
 // library archive builds crowns on a molar and its neighbouring premolar (found by the scan's
-// tooth labels), their margin lines at the gum line or 0.5 mm outside it. Seen level from the
-// lingual side, then from the buccal side, the technician picks each crown at mid-height next
-// to the other crown:
+// tooth labels, or by its shape on the full arch without them), their margin lines at the gum
+// line or 0.5 mm outside it. Seen level from the lingual side, then from the buccal side, the
+// technician picks each crown at mid-height next to the other crown:
 // - from the lingual side with a typed area of 12 mm², far more than a premolar's side holds:
 //   the picks are refused with the reason and the largest section that fits near them, asked
 //   as a question whose No keeps the refusal (OK disabled, no connector, the section and the
@@ -33,6 +33,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/StrFormat.h"
+#include "tests/casting/CrownSidePicks.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/TelCrownWizardRun.h"
 #include "tests/qt/WorkflowCommands.h"
@@ -44,13 +45,6 @@ constexpr float kPi = 3.1415927f;
 struct CCrownPairCase {
     const char* scan;
     float outside; // the margin line this far outside the gum line (mm)
-};
-
-// The pair of crowns and where the technician looks at them from.
-struct CCrownPair {
-    CObjTriMesh* crown[2] = {nullptr, nullptr};
-    float centre[2][3] = {};
-    float lingual[3] = {0, 0, 0}; // level, across the arch towards its inside
 };
 
 // The camera looks level at the middle of the pair from the side (the unit direction towards
@@ -68,48 +62,6 @@ void LookFrom(CQNLView& view, const float* side, const CCrownPair& pair)
     view.m_OpenGLFunc.SetCenterAndRotationPoint(middle, middle, 25.0f);
     view.Redraw();
     QApplication::processEvents();
-}
-
-// The first hit of the ray on the mesh (its distance, or -1 without one).
-float HitOn(CObjTriMesh& mesh, const float* from, const float* direction, float* hit)
-{
-    int triangle = -1;
-    mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
-    const float distance = mesh.GetMeshGrid()->FirstHitOnRay(from, direction, triangle, hit);
-    return triangle >= 0 ? distance : -1.0f;
-}
-
-// Where the technician clicks crown `self` seen from the side: at the crown's mid-height, the
-// surface seen there as near to the other crown as the view still shows this crown, 0.5 mm
-// back from that edge onto the crown. False where the view shows nothing of it.
-bool SidePick(CCrownPair& pair, int self, const float* side, std::array<float, 3>& pick)
-{
-    CObjTriMesh& mine = *pair.crown[self];
-    CObjTriMesh& other = *pair.crown[1 - self];
-    float box[6];
-    mine.CalcBoundingBox();
-    mine.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float* a = pair.centre[self];
-    const float* b = pair.centre[1 - self];
-    float along[2] = {b[0] - a[0], b[1] - a[1]};
-    const float l = std::hypot(along[0], along[1]);
-    along[0] /= l, along[1] /= l;
-    const float look[3] = {-side[0], -side[1], 0};
-    // The crown seen first at the place along the pair, or false.
-    auto seen = [&](float at, float* hit) {
-        const float from[3] = {a[0] + at * along[0] + 30 * side[0], a[1] + at * along[1] + 30 * side[1],
-                               (box[4] + box[5]) / 2};
-        float elsewhere[3];
-        const float near = HitOn(mine, from, look, hit), far = HitOn(other, from, look, elsewhere);
-        return near >= 0 && (far < 0 || near < far);
-    };
-    float edge = -1, hit[3];
-    for (float at = 0; at < l && seen(at, hit); at += 0.1f)
-        edge = at;
-    if (edge < 0.5f || !seen(edge - 0.5f, hit))
-        return false;
-    pick = {hit[0], hit[1], hit[2]};
-    return true;
 }
 
 // The tool opened by its tool-bar button.
@@ -196,7 +148,9 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
     JawTeeth jaw;
-    ASSERT_TRUE(FindJawTeeth(param.scan, jaw)) << "a molar and its premolar on the scan";
+    std::string reason;
+    ASSERT_TRUE(FindScanMolarAndNeighbour(param.scan, jaw, reason)) << reason;
+    const WizardTeeth teeth = MolarAndPremolarOf(jaw);
     UseFreshSettings("qt-connector-crowns", 0);
     // The order folder the finished elements are autosaved into.
     QnlProfile().WriteProfileString("Settings", "ArchivePath", TestTempDir("qt-connector-crowns-orders").string());
@@ -210,7 +164,7 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
     // The crowns on the premolar's molar neighbour and on the premolar.
     CCrownPair pair;
     for (const int i : {0, 1}) {
-        const int which = jaw.premolar - 1 + i;
+        const int which = i == 0 ? teeth.molar : teeth.premolar;
         const JawTooth& tooth = jaw.chain[static_cast<size_t>(which)];
         SCOPED_TRACE(i == 0 ? "molar" : "premolar");
         pair.crown[i] = BuildWizardCrown(run, jaw, which, i == 0, MarginOutside(*model, tooth, param.outside));
@@ -219,13 +173,7 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
             pair.centre[i][k] = tooth.centre[k];
     }
     ASSERT_NE(pair.crown[0], pair.crown[1]);
-    {
-        const float mid[2] = {(pair.centre[0][0] + pair.centre[1][0]) / 2, (pair.centre[0][1] + pair.centre[1][1]) / 2};
-        float across[2] = {pair.centre[0][1] - pair.centre[1][1], pair.centre[1][0] - pair.centre[0][0]};
-        const float l = std::hypot(across[0], across[1]);
-        const float sign = across[0] * (jaw.middle[0] - mid[0]) + across[1] * (jaw.middle[1] - mid[1]) > 0 ? 1.0f : -1.0f;
-        pair.lingual[0] = sign * across[0] / l, pair.lingual[1] = sign * across[1] / l;
-    }
+    SetLingual(pair, jaw.middle);
     run.program->GetApp()->m_nStoreDimensions = 0;
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
@@ -323,16 +271,19 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
         delete part;
 }
 
-// The labelled jaw scans with their margin lines at the gum line and 0.5 mm outside it where the
-// wizard's defaults build both crowns (upper_ios_100k's and upper_16k_b's premolars with the
-// wider margin line stop at the anatomic crown's union with the minimum wall, and so does
-// upper_ios_100k's molar at the gum line on this road).
+// The jaw scans with their margin lines at the gum line and 0.5 mm outside it where the wizard's
+// defaults build both crowns (upper_ios_100k's and upper_16k_b's premolars with the wider
+// margin line stop at the anatomic crown's union with the minimum wall, and so does
+// upper_ios_100k's molar at the gum line on this road); on the full arch without labels the
+// first molar and the second premolar in front of it.
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.0f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.5f},
-                                           CCrownPairCase{"upper_16k_b.ply", 0.0f}),
+                                           CCrownPairCase{"upper_16k_b.ply", 0.0f},
+                                           CCrownPairCase{"arch_12k.obj", 0.0f},
+                                           CCrownPairCase{"arch_12k.obj", 0.5f}),
                          [](const ::testing::TestParamInfo<CCrownPairCase>& info) {
                              std::string name = info.param.scan;
                              return name.substr(0, name.find('.')) + (info.param.outside > 0 ? "_MarginOutside" : "_GumLine");

@@ -1,8 +1,9 @@
 // The Telescopic Crown wizard's defaults in the real program with the program's own library
 // archive, on every real jaw scan: the first molar and the premolar next to it (found by the
 // scan's tooth labels, or by its shape for the full arch without them), each with its margin
-// line at the gum line. Next with every default on every
-// page of the anatomic road, the library tooth of its kind chosen in the "Tooth:" list: no
+// line at the gum line, and the full arch's second premolar (the first molar's neighbour) with
+// its margin line at the gum line and 0.5 mm outside it. Next with every default on every page
+// of the anatomic road, the library tooth of its kind chosen in the "Tooth:" list: no
 // message, up to the finished "Telescopic Crown". On every page each field with a slider, typed
 // past its range and left, names a range whose low end lies below its high end.
 #include <gtest/gtest.h>
@@ -12,6 +13,40 @@
 
 #include "casting/archive/CCastIO.h"
 #include "tests/qt/TelCrownWizardRun.h"
+
+namespace {
+
+// Next with every default on every page for the tooth with its margin line the distance outside
+// its gum line, up to the finished crown, which is then taken out again (the next crown starts
+// from a model without it).
+void EveryFirstNext(CWizardScan& scan, const CWizardTooth& tooth, float outside)
+{
+    CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(*scan.run, scan.Margin(tooth.which, outside));
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(wizard->m_bZonesValid);
+    EXPECT_GT(wizard->m_fLateralLimit, 0.0f);
+    for (const int page : {1, 2, 4, 5, 6}) {
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenRanges(*wizard));
+        const CMessageBoxesFail failures;
+        if (wizard->m_nPage == 2)
+            ASSERT_NO_FATAL_FAILURE(ChooseLibraryToothAt(*wizard, scan.jaw, tooth.which, tooth.position));
+        ClickNext(*wizard);
+        ASSERT_EQ(wizard->m_nPage, page) << "Next with the defaults";
+    }
+    {
+        const CMessageBoxesFail failures;
+        ClickNext(*wizard);
+    }
+    EXPECT_EQ(QnlActiveElement(), nullptr) << "Finish closed the wizard";
+    CQNLObject* crown = scan.run->Doc().m_Objects.FindByName("Telescopic Crown", 0);
+    ASSERT_NE(crown, nullptr);
+    scan.run->Doc().m_Objects.DeleteById(crown->GetId());
+    for (const char* companion : {"MinWallThicknessDone", "GapNoGo"})
+        while (CQNLObject* o = scan.run->Doc().m_Objects.FindByName(companion, 1))
+            scan.run->Doc().m_Objects.DeleteById(o->GetId());
+}
+
+} // namespace
 
 class TelCrownWizardDefaultsInProgram : public ::testing::TestWithParam<const char*> {};
 
@@ -25,30 +60,22 @@ TEST_P(TelCrownWizardDefaultsInProgram, EveryFirstNextPassesOnTheMolarAndItsPrem
     ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";
     for (const CWizardTooth& tooth : MolarAndPremolar(scan.jaw)) {
         SCOPED_TRACE(tooth.name);
-        CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(*scan.run, scan.Margin(tooth.which, 0.0f));
-        ASSERT_NE(wizard, nullptr);
-        ASSERT_TRUE(wizard->m_bZonesValid);
-        EXPECT_GT(wizard->m_fLateralLimit, 0.0f);
-        for (const int page : {1, 2, 4, 5, 6}) {
-            ASSERT_NO_FATAL_FAILURE(ExpectOpenRanges(*wizard));
-            const CMessageBoxesFail failures;
-            if (wizard->m_nPage == 2)
-                ASSERT_NO_FATAL_FAILURE(ChooseLibraryToothAt(*wizard, scan.jaw, tooth.which, tooth.position));
-            ClickNext(*wizard);
-            ASSERT_EQ(wizard->m_nPage, page) << "Next with the defaults";
-        }
-        {
-            const CMessageBoxesFail failures;
-            ClickNext(*wizard);
-        }
-        EXPECT_EQ(QnlActiveElement(), nullptr) << "Finish closed the wizard";
-        CQNLObject* crown = scan.run->Doc().m_Objects.FindByName("Telescopic Crown", 0);
-        ASSERT_NE(crown, nullptr);
-        // The next crown starts from a model without this one.
-        scan.run->Doc().m_Objects.DeleteById(crown->GetId());
-        for (const char* companion : {"MinWallThicknessDone", "GapNoGo"})
-            while (CQNLObject* o = scan.run->Doc().m_Objects.FindByName(companion, 1))
-                scan.run->Doc().m_Objects.DeleteById(o->GetId());
+        ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, tooth, 0.0f));
+    }
+}
+
+// The full arch without labels: the second premolar in front of its first molar (found by its
+// shape), with the margin line at the gum line and 0.5 mm outside it.
+TEST(TelCrownWizardDefaultsOnTheFullArch, EveryFirstNextPassesOnTheSecondPremolarAtBothMarginLines)
+{
+    if (!SharedDataAvailable())
+        GTEST_SKIP() << "shared scan folder absent";
+    CWizardScan scan;
+    std::string reason;
+    ASSERT_TRUE(scan.Open("arch_12k.obj", reason, true)) << reason;
+    for (const float outside : {0.0f, 0.5f}) {
+        SCOPED_TRACE(outside > 0 ? "0.5 mm outside the gum line" : "at the gum line");
+        ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, {scan.jaw.premolar, 4, "second premolar"}, outside));
     }
 }
 

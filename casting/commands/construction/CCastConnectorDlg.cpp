@@ -287,6 +287,11 @@ std::string CCastConnectorDlg::FailureText() const
         return "No connector: the two crowns overlap where picked, so a connector there would run from one crown "
                "back into the other. Pick on the sides of the two crowns that face each other, where a gap stands "
                "between them beside their contact.";
+    case CCastConnector::kTubeCrosses:
+        return StrFormat("No connector: its tube (%.2f mm wide, %.2f mm high at the crowns) would cross itself "
+                         "there, where the crowns overlap or stand too close. Pick on the sides of the two crowns "
+                         "that face each other, where a gap stands between them beside their contact.",
+                         width, height);
     default:
         return {};
     }
