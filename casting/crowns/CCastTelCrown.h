@@ -230,8 +230,10 @@ public:
     int AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out);
     // out = the mesh with its border pulled in by 0.05 mm and a skirt that leaves the border
     // across it, in the mesh's tangent plane and away from the mesh, each point as far as it
-    // takes to end outside the closed crown (0.15 to 0.9 mm): the skirt of a border that
-    // overhangs the mesh below it, where the skirt down would run through the mesh. 0 / -1.
+    // takes to end outside the closed crown (0.15 to 0.9 mm), its open edge kept outside the
+    // crown between the points too and in the border's order at the border's sharp inward
+    // turns: the skirt of a border that overhangs the mesh below it, where the skirt down
+    // would run through the mesh. 0 / -1.
     int AddBorderSkirtAcross(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out);
     // Moves vertices up to 0.5 mm inside the wall (along their normal) to 0.01 mm outside it.
     void PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall);

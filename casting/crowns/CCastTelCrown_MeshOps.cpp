@@ -148,6 +148,63 @@ std::vector<float> AcrossBorder(const CObjTriMesh& mesh, const CObjPtCloud& bord
     return across;
 }
 
+// The lengths the skirt across a border may take, shortest first.
+constexpr float kSkirtSteps[] = {0.15f, 0.25f, 0.4f, 0.6f, 0.9f};
+constexpr int kSkirtStepCount = static_cast<int>(sizeof(kSkirtSteps) / sizeof(kSkirtSteps[0]));
+
+// Whether the segment's ends and its points a fiftieth of a millimetre apart all lie outside
+// the closed mesh of the grid.
+bool SegmentOutside(const CQNLMeshGrid& grid, const float* a, const float* b)
+{
+    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(50.0f * length)));
+    for (int k = 0; k <= pieces; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(pieces);
+        const float p[3] = {a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]};
+        if (InsideClosed(grid, p))
+            return false;
+    }
+    return true;
+}
+
+// At a sharp inward turn of the border the lines across it meet, and the ends of the ones
+// there come out in the wrong order: the strip between border and ring would fold over
+// itself, and cutting the fold out would leave the open edge inside the crown. Each end of a
+// ring piece that runs against its border piece is laid on the line between the ends beside
+// the two, evenly, where that stays outside the crown, until no piece runs backwards.
+void UntangleRing(const CObjPtCloud& border, const CQNLMeshGrid& grid, CObjPtCloud& ring)
+{
+    const size_t n = ring.m_Points.size();
+    if (n < 4 || border.m_Points.size() != n)
+        return;
+    const auto backwards = [&](size_t i) {
+        const size_t j = (i + 1) % n;
+        const CQNLPt &a = ring.m_Points[i], &b = ring.m_Points[j], &p = border.m_Points[i], &q = border.m_Points[j];
+        return (b.x - a.x) * (q.x - p.x) + (b.y - a.y) * (q.y - p.y) + (b.z - a.z) * (q.z - p.z) <= 0.0f;
+    };
+    for (int pass = 0; pass < 20; ++pass) {
+        bool moved = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!backwards(i))
+                continue;
+            const CQNLPt before = ring.m_Points[(i + n - 1) % n], after = ring.m_Points[(i + 2) % n];
+            for (int k = 0; k < 2; ++k) {
+                const float f = static_cast<float>(k + 1) / 3.0f;
+                const float e[3] = {before.x + f * (after.x - before.x), before.y + f * (after.y - before.y),
+                                    before.z + f * (after.z - before.z)};
+                if (InsideClosed(grid, e))
+                    continue;
+                CQNLPt& p = ring.m_Points[(i + static_cast<size_t>(k)) % n];
+                p.x = e[0], p.y = e[1], p.z = e[2];
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+}
+
 // The mesh's longest border (vertex indices in the states) with smoothed normals.
 int SmoothedBorder(CObjTriMesh* mesh, CObjPtCloud* border)
 {
@@ -348,31 +405,59 @@ int CCastTelCrown::AddBorderSkirtAcross(CObjTriMesh* mesh, CObjTriMesh* crown, C
         return -1;
     const std::vector<float> across = AcrossBorder(*out, border);
     PullBorderIn(out, &border);
-    // Each point's length: the shortest of the steps that ends outside the crown, the longest
-    // of its two neighbours' on either side, so that the strip between them leaves it too.
-    static const float kSteps[] = {0.15f, 0.25f, 0.4f, 0.6f, 0.9f};
     crown->CalcBoundingBox();
     const CQNLMeshGrid grid(crown, crown->GetAverageEdgeLength());
     const size_t n = border.m_Points.size();
-    std::vector<float> lengths(n, kSteps[0]);
-    for (size_t i = 0; i < n; ++i) {
-        const CQNLPt& p = border.m_Points[i];
-        for (const float l : kSteps) {
-            const float e[3] = {p.x + l * across[3 * i], p.y + l * across[3 * i + 1], p.z + l * across[3 * i + 2]};
-            lengths[i] = l;
-            if (!InsideClosed(grid, e))
-                break;
-        }
-    }
+    const auto outside = [&](size_t i, int step) {
+        const CQNLPt& b = border.m_Points[i];
+        const float l = kSkirtSteps[step];
+        const float e[3] = {b.x + l * across[3 * i], b.y + l * across[3 * i + 1], b.z + l * across[3 * i + 2]};
+        return !InsideClosed(grid, e);
+    };
+    // Each point's own step: the shortest that ends outside the crown.
+    std::vector<int> own(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        while (own[i] + 1 < kSkirtStepCount && !outside(i, own[i]))
+            ++own[i];
     CObjPtCloud ring(border);
-    for (size_t i = 0; i < n; ++i) {
-        float l = lengths[i];
-        for (size_t j = 1; j <= 2; ++j)
-            l = std::max({l, lengths[(i + j) % n], lengths[(i + n - j) % n]});
-        CQNLPt& p = ring.m_Points[i];
-        p.x += l * across[3 * i];
-        p.y += l * across[3 * i + 1];
-        p.z += l * across[3 * i + 2];
+    for (int round = 0; round < kSkirtStepCount; ++round) {
+        for (size_t i = 0; i < n; ++i) {
+            // The longest of its own and its two neighbours' on either side, so that the strip
+            // between them leaves the crown too. Longer than its own, the step can end inside
+            // the crown again, where the line across the border runs back into it: then the
+            // next step on that ends outside, or failing that the longest shorter one.
+            int k = own[i];
+            for (size_t j = 1; j <= 2; ++j)
+                k = std::max({k, own[(i + j) % n], own[(i + n - j) % n]});
+            int further = k;
+            while (further < kSkirtStepCount && !outside(i, further))
+                ++further;
+            if (further < kSkirtStepCount) {
+                k = further;
+            } else {
+                while (k > own[i] && !outside(i, k))
+                    --k;
+            }
+            const CQNLPt& b = border.m_Points[i];
+            CQNLPt& p = ring.m_Points[i];
+            const float l = kSkirtSteps[k];
+            p.x = b.x + l * across[3 * i], p.y = b.y + l * across[3 * i + 1], p.z = b.z + l * across[3 * i + 2];
+        }
+        UntangleRing(border, grid, ring);
+        // Where the open edge between two ends dips into the crown (a thin fin of it), the
+        // union's seam curves run into that edge and do not close: both ends go a step
+        // further and the ring is laid again.
+        bool dips = false;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            if (SegmentOutside(grid, &ring.m_Points[i].x, &ring.m_Points[j].x))
+                continue;
+            for (const size_t k : {i, j})
+                if (own[k] + 1 < kSkirtStepCount)
+                    ++own[k], dips = true;
+        }
+        if (!dips)
+            break;
     }
     MarkNewPoints(&ring);
     ring.CalcBoundingBox();

@@ -218,9 +218,8 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // its skirt fold over themselves next to the border, and the skirt across the border can graze
 // the crown where it folds. Each still gives a closed crown, also after the wizard's Next on
 // the freeforming page, which ensures the minimum wall once more on the anatomic crown.
-// upper_ios_100k's and upper_16k_b's premolars are left out: there the skirt across the
-// border grazes the crown and the skirt straight down runs through the wall, and the union
-// with the wall still fails.
+// upper_16k_b's premolar is left out: there the stitched crown crosses itself where the seam
+// curves of the union with the wall meet, and the union still fails.
 class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
                                    public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -245,6 +244,7 @@ TEST_P(TelCrownAnatomicOverTheGum, GivesAClosedCrown)
 
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                          ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
+                                           std::make_pair("upper_ios_100k.ply", false),
                                            std::make_pair("upper_gap_16k.ply", true),
                                            std::make_pair("upper_gap_16k.ply", false),
                                            std::make_pair("lower_full_16k.ply", true),
