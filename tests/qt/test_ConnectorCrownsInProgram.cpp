@@ -272,9 +272,9 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
 }
 
 // The jaw scans with their margin lines at the gum line and 0.5 mm outside it where the wizard's
-// defaults build both crowns (upper_ios_100k's and upper_16k_b's premolars with the wider
-// margin line stop at the anatomic crown's union with the minimum wall, and so does
-// upper_ios_100k's molar at the gum line on this road); on the full arch without labels the
+// defaults build both crowns (upper_16k_b's premolar with the wider margin line stops at the
+// anatomic crown's union with the minimum wall, and upper_ios_100k's molar as this test finds
+// it at the anatomic crown's steps at both margin lines); on the full arch without labels the
 // first molar and the second premolar in front of it.
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
