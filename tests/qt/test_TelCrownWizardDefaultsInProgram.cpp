@@ -1,8 +1,8 @@
 // The Telescopic Crown wizard's defaults in the real program with the program's own library
 // archive, on every real jaw scan: the first molar and the premolar next to it (found by the
 // scan's tooth labels, or by its shape for the full arch without them), each with its margin
-// line at the gum line, and the full arch's second premolar (the first molar's neighbour) with
-// its margin line at the gum line and 0.5 mm outside it. Next with every default on every page
+// line at the gum line and 0.5 mm outside it over the gum, and the full arch's second premolar
+// (the first molar's neighbour) at both margin lines. Next with every default on every page
 // of the anatomic road, the library tooth of its kind chosen in the "Tooth:" list: no
 // message, up to the finished "Telescopic Crown". On every page each field with a slider, typed
 // past its range and left, names a range whose low end lies below its high end.
@@ -58,10 +58,11 @@ TEST_P(TelCrownWizardDefaultsInProgram, EveryFirstNextPassesOnTheMolarAndItsPrem
     std::string reason;
     ASSERT_TRUE(scan.Open(GetParam(), reason)) << reason;
     ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";
-    for (const CWizardTooth& tooth : MolarAndPremolar(scan.jaw)) {
-        SCOPED_TRACE(tooth.name);
-        ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, tooth, 0.0f));
-    }
+    for (const CWizardTooth& tooth : MolarAndPremolar(scan.jaw))
+        for (const float outside : {0.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(tooth.name) + (outside > 0 ? ", 0.5 mm outside the gum line" : ", gum line"));
+            ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, tooth, outside));
+        }
 }
 
 // The full arch without labels: the second premolar in front of its first molar (found by its
