@@ -250,5 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            std::make_pair("lower_full_16k.ply", true),
                                            std::make_pair("lower_full_16k.ply", false),
                                            std::make_pair("upper_16k_b.ply", true),
+                                           std::make_pair("upper_16k_b.ply", false),
                                            std::make_pair("arch_12k.obj", true),
                                            std::make_pair("arch_12k.obj", false)));
