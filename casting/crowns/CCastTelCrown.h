@@ -282,6 +282,10 @@ public:
     // closed crown (by the parity of the crown's crossings on a ray up), and how many were
     // looked at.
     static std::pair<int, int> WallVerticesOutside(const CObjTriMesh& wall, CObjTriMesh& crown);
+    // Cuts out and fills the crown's folds outside the inner crown (the vertices of
+    // m_JoinVertices not on m_OffsetMarginCurve), whose crossings it leaves alone; point states
+    // kept. False when the crown stays folded there or open (the crown is then changed).
+    bool MendJointFolds(CObjTriMesh* crown);
     // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
     // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
     // "Anatomic Crown" in one undo step; failures show their message and change nothing.

@@ -180,6 +180,40 @@ std::pair<int, int> CCastTelCrown::WallVerticesOutside(const CObjTriMesh& wall, 
     return {outside, counted};
 }
 
+// A union whose seam curves cross where the crown crosses itself. The crown crosses itself
+// in two ways: the inner crown standing out through the library tooth and the strip that
+// joins them (the wall, which lies over it, gets through there too and the union takes it in),
+// and the joining strip folded over itself or over the bands the inner crown was extended by,
+// where the margin line climbs steeply round a papilla. Such a fold is a small pocket of the
+// crown's surface; where the wall comes through it, the union's seam curves cross in it.
+// The folds are cut out and filled, the inner crown and its crossings left alone, so that the
+// library tooth stays joined to it (a repair of every crossing cuts a ring all round the crown
+// and keeps the inner crown alone).
+bool CCastTelCrown::MendJointFolds(CObjTriMesh* crown)
+{
+    if (m_JoinVertices.m_Points.empty() || m_OffsetMarginCurve.m_Points.empty())
+        return false;
+    constexpr int kInner = 1;
+    const CObjTriMesh labelled(*crown);
+    std::vector<CQNLPt*> inner, onLine;
+    CollectVerticesNearCurve(crown, &m_JoinVertices, 0.001f, inner);
+    CollectVerticesNearCurve(crown, &m_OffsetMarginCurve, 0.001f, onLine);
+    for (CQNLPt& p : crown->m_Points)
+        p.state = 0;
+    for (CQNLPt* p : inner)
+        p->state = kInner;
+    for (CQNLPt* p : onLine)
+        p->state = 0;
+    CQNLRepairMesh repair;
+    const bool mended = repair.RemoveSelfIntersectionsSparing(crown, crown, -1, kInner) == 0 && repair.LeftClean() &&
+                        !HasBorder(crown);
+    CObjTriMesh source(labelled);
+    TransferVertexLabels(&source, crown);
+    crown->CalcNormals();
+    crown->CalcBoundingBox();
+    return mended;
+}
+
 int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
@@ -213,31 +247,42 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     boole.m_nTries = 10;
     boole.m_bDropLowestCurve = true;
     CObjTriMesh united;
-    int result = -1;
-    // Whether the first skirt tried crosses itself where the seam curves cross.
-    bool crossesItself = false;
-    for (CObjTriMesh& skirted : skirts) {
-        // The skirt's lower end is the wall's only opening the union may meet: a hole the
-        // offset left in the wall would end a seam curve there.
-        {
-            CQNLFillHole2 filler;
-            const int holes = filler.FindHoles(&skirted);
-            if (holes > 1)
-                filler.FillHoles(0, holes - 1, 0);
-            filler.ClearHoles();
+    // Whether the first skirt tried crosses itself where the seam curves cross, and whether a
+    // try found the crown doing so.
+    bool crossesItself = false, crownCrosses = false;
+    const auto unite = [&](CObjTriMesh* body) {
+        int result = -1;
+        for (CObjTriMesh& skirted : skirts) {
+            // The skirt's lower end is the wall's only opening the union may meet: a hole the
+            // offset left in the wall would end a seam curve there.
+            {
+                CQNLFillHole2 filler;
+                const int holes = filler.FindHoles(&skirted);
+                if (holes > 1)
+                    filler.FillHoles(0, holes - 1, 0);
+                filler.ClearHoles();
+            }
+            const CQNLMonitorSilence quiet;
+            result = boole.Union(body, &skirted, &united);
+            // A union that took the wrong parts (a skirt through itself can make it do so)
+            // leaves most of the wall outside a closed, clean-looking crown.
+            if (result == 0) {
+                const std::pair<int, int> outside = WallVerticesOutside(*wall, united);
+                if (2 * outside.first > outside.second)
+                    result = -1;
+            }
+            if (result >= 0)
+                break;
+            crossesItself = crossesItself || (&skirted == &skirts.front() && boole.m_bCrossesItself[1]);
+            crownCrosses = crownCrosses || boole.m_bCrossesItself[0];
         }
-        const CQNLMonitorSilence quiet;
-        result = boole.Union(crown, &skirted, &united);
-        // A union that took the wrong parts (a skirt through itself can make it do so) leaves
-        // most of the wall outside a closed, clean-looking crown.
-        if (result == 0) {
-            const std::pair<int, int> outside = WallVerticesOutside(*wall, united);
-            if (2 * outside.first > outside.second)
-                result = -1;
-        }
-        if (result >= 0)
-            break;
-        crossesItself = crossesItself || (&skirted == &skirts.front() && boole.m_bCrossesItself[1]);
+        return result;
+    };
+    int result = unite(crown);
+    if (result < 0 && crownCrosses) {
+        CObjTriMesh mended(*crown);
+        if (MendJointFolds(&mended) && (result = unite(&mended)) >= 0)
+            *crown = mended;
     }
     if (result < 0) {
         if (crossesItself) {

@@ -55,6 +55,16 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     return 0;
 }
 
+int CQNLRepairMesh::RemoveSelfIntersectionsSparing(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit,
+                                                   int sparedState)
+{
+    m_bSparing = true;
+    m_nSparedState = sparedState;
+    const int result = RemoveSelfIntersections(source, destination, smallPartLimit);
+    m_bSparing = false;
+    return result;
+}
+
 int CQNLRepairMesh::Cancelled()
 {
     QnlProgress().SetProgress(0);
@@ -70,6 +80,10 @@ int CQNLRepairMesh::RepairRound(CObjTriMesh* source, CObjTriMesh* destination, i
     CObjPtCloud crossings;
     // Builds the box, search grid and edges of the source; -1 (a failed search) changes nothing.
     crossingCount = func.FindSelfIntersections(source, &crossings);
+    if (m_bSparing && crossingCount > 0) {
+        DropSparedCrossings(source, crossings);
+        crossingCount = crossings.GetNumPoints();
+    }
     if (crossingCount <= 0 || (crossingLimit >= 0 && crossingCount >= crossingLimit)) {
         if (destination != source)
             *destination = *source;
@@ -205,6 +219,33 @@ int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPar
         mesh->CalcNormals();
     }
     return 0;
+}
+
+void CQNLRepairMesh::DropSparedCrossings(CObjTriMesh* mesh, CObjPtCloud& crossings) const
+{
+    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    const CQNLMeshTri* tris = mesh->m_Triangles.data();
+    const auto spared = [&](const CQNLMeshTri& T) {
+        for (int v : T.v)
+            if (mesh->m_Points[static_cast<size_t>(v)].state != m_nSparedState)
+                return false;
+        return true;
+    };
+    std::vector<CQNLPt> kept;
+    std::vector<CQNLMeshTri*> crossed;
+    std::vector<int> codes;
+    std::vector<float> hits;
+    for (const CQNLPt& p : crossings.m_Points) {
+        const int t = p.state / 3, k = p.state % 3;
+        if (spared(tris[t]))
+            continue;
+        crossed.clear(), codes.clear(), hits.clear();
+        grid->GetTrianglesOnEdgeMT(tris[t].v[k], tris[t].v[(k + 1) % 3], crossed, codes, hits);
+        if (std::none_of(crossed.begin(), crossed.end(), [&](const CQNLMeshTri* o) { return spared(*o); }))
+            kept.push_back(p);
+    }
+    crossings.m_Points = std::move(kept);
+    crossings.CalcBoundingBox();
 }
 
 std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings)

@@ -105,6 +105,11 @@ public:
     // progress service's answer, looked at before each round) stopped it: before the first
     // round nothing has changed, later the destination holds the rounds done.
     int RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit);
+    // RemoveSelfIntersections with the crossings that touch a spared triangle (one whose three
+    // corners all carry the point state) left where they are and not counted: only the surface
+    // around the spared part is mended, and LeftClean then means that no other crossing is left.
+    int RemoveSelfIntersectionsSparing(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit,
+                                       int sparedState);
     // Triangles deleted by the last RemoveSelfIntersections (0: the mesh was left as it was).
     int GetDeletedTriangles() const { return m_nDeletedTriangles; }
     // Whether the last RemoveSelfIntersections ended on a search that found no crossing in the
@@ -138,6 +143,9 @@ private:
     // Flags (one per triangle) of the triangles to cut out: those holding a piercing edge,
     // those it pierces, and one ring around them. The search grid and edges must exist.
     std::vector<unsigned char> CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings);
+    // The crossings (piercing edges) that neither leave nor pierce a spared triangle, when a
+    // state is spared (m_bSparing); the search grid and edges must exist.
+    void DropSparedCrossings(CObjTriMesh* mesh, CObjPtCloud& crossings) const;
     // Adds to the cut the fragments it would leave behind: edge-connected groups of kept
     // triangles whose every corner lies on a cut triangle. They hang in the gap by their
     // vertices only; the filler takes such an outline for no hole, and the gap's patch would
@@ -149,6 +157,9 @@ private:
     void FillNewGaps(CObjTriMesh* mesh, const std::vector<unsigned char>& oldBorder);
 
     int m_nDeletedTriangles = 0;
+    // The point state whose triangles RemoveSelfIntersectionsSparing leaves alone.
+    bool m_bSparing = false;
+    int m_nSparedState = 0;
     bool m_bLeftClean = false;
     // The mesh of the last AnalyseAll and the finding lists of kinds 1 to 8 (index kind - 1;
     // kind 7's stays empty).
