@@ -124,6 +124,46 @@ TEST(RepairMesh, OldBordersStayOpenAndVerticesKeepTheirStates)
     EXPECT_GT(added, 0);
 }
 
+TEST(RepairMesh, SparedTrianglesKeepTheirCrossings)
+{
+    MeshTestApp();
+    // A horizontal sheet pierced by two vertical ones; the crossings of the first are spared
+    // (its vertices carry the spared state), those of the second are mended.
+    CObjTriMesh mesh, spared, mended;
+    MakeSheet(mesh, 10, 10);
+    for (CQNLPt& p : mesh.m_Points)
+        p.state = 7;
+    const auto addWall = [&mesh](CObjTriMesh& wall, float y, int state) {
+        MakeSheet(wall, 4, 8);
+        for (CQNLPt& p : wall.m_Points) {
+            const float u = p.x, v = p.y;
+            p.x = 3.2f + u, p.y = y, p.z = v - 3.5f, p.state = state;
+        }
+        mesh.Append(&wall);
+    };
+    addWall(spared, 2.3f, 5);
+    addWall(mended, 7.3f, 9);
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    const auto count = [](const CObjTriMesh& m, int state) {
+        int n = 0;
+        for (const CQNLPt& p : m.m_Points)
+            n += p.state == state ? 1 : 0;
+        return n;
+    };
+    CQNLRepairMesh repair;
+    ASSERT_EQ(repair.RemoveSelfIntersectionsSparing(&mesh, &mesh, 0, 5), 0);
+    EXPECT_TRUE(repair.LeftClean()) << "no crossing left but the spared ones";
+    EXPECT_EQ(count(mesh, 5), spared.GetNumPoints());
+    EXPECT_LT(count(mesh, 9), mended.GetNumPoints());
+    CQNLMeshFunc func;
+    EXPECT_GT(func.FindSelfIntersections(&mesh, nullptr), 0) << "the spared wall still crosses the sheet";
+    // Without sparing, the same repair mends both.
+    repair.RemoveSelfIntersections(&mesh, &mesh, 0);
+    EXPECT_LT(count(mesh, 5), spared.GetNumPoints());
+    EXPECT_EQ(func.FindSelfIntersections(&mesh, nullptr), 0);
+}
+
 TEST(RepairMesh, MeshWithoutCrossingsIsCopied)
 {
     MeshTestApp();
