@@ -217,9 +217,9 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // where such a line runs wavy, the wall border has no single offset in its plane, the wall and
 // its skirt fold over themselves next to the border, and the skirt across the border can graze
 // the crown where it folds. Each still gives a closed crown, also after the wizard's Next on
-// the freeforming page, which ensures the minimum wall once more on the anatomic crown.
-// upper_16k_b's premolar is left out: there the stitched crown crosses itself where the seam
-// curves of the union with the wall meet, and the union still fails.
+// the freeforming page, which ensures the minimum wall once more on the anatomic crown. On
+// upper_16k_b's premolar the strip joining the library tooth folds over the inner crown's
+// bands where the line climbs round a papilla, and the wall comes through that fold.
 class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
                                    public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
