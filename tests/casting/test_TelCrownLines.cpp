@@ -9,6 +9,7 @@
 #include "casting/crowns/CCastTelCrown.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/support/LineMeanHeight.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
@@ -19,14 +20,6 @@ std::vector<int> States(const CObjPtCloud& line)
     for (const CQNLPt& p : line.m_Points)
         s.push_back(p.state);
     return s;
-}
-
-float MeanZ(const CObjPtCloud& line)
-{
-    float z = 0;
-    for (const CQNLPt& p : line.m_Points)
-        z += p.z;
-    return z / static_cast<float>(line.GetNumPoints());
 }
 
 } // namespace
@@ -84,8 +77,8 @@ TEST_F(TelCrownLines, TinyOffsetCopiesAndOppositeSignsGoToOppositeSides)
     ASSERT_EQ(crown.OffsetCurveOnSurface(&stump, &ring, 0.5f, &up), 0);
     ASSERT_EQ(crown.OffsetCurveOnSurface(&stump, &ring, -0.5f, &down), 0);
     // On the wall the two offsets run 0.5 mm above and below the ring.
-    EXPECT_NEAR(MeanZ(up), 2.5f, 0.05f);
-    EXPECT_NEAR(MeanZ(down), 1.5f, 0.05f);
+    EXPECT_NEAR(LineMeanHeight(up), 2.5f, 0.05f);
+    EXPECT_NEAR(LineMeanHeight(down), 1.5f, 0.05f);
 }
 
 TEST_F(TelCrownLines, AlignCurveStartTurnsThePointOrderOnlyAndTakesTheLaterPointOnATie)
@@ -120,7 +113,7 @@ TEST_F(TelCrownLines, ZoneLinesStartBesideTheReferenceWithTenControlLabels)
 {
     CObjPtCloud zone;
     ASSERT_EQ(crown.OffsetZoneLine(&stump, &ring, 1.0f, &zone), 0);
-    EXPECT_NEAR(MeanZ(zone), 3.0f, 0.05f);
+    EXPECT_NEAR(LineMeanHeight(zone), 3.0f, 0.05f);
     const float dx = zone.m_Points[0].x - ring.m_Points[0].x, dy = zone.m_Points[0].y - ring.m_Points[0].y;
     EXPECT_LT(std::sqrt(dx * dx + dy * dy), 0.3f);
     std::vector<int> labels;
@@ -148,7 +141,7 @@ TEST_F(TelCrownLines, AFailedUpdateLeavesTheLineAsItWas)
     EXPECT_EQ(zone.GetColor(), 0xFFFF);
     // A good update moves it.
     EXPECT_EQ(crown.UpdateZoneLine(&ring, &stump, 0.5f, &zone), 0);
-    EXPECT_NEAR(MeanZ(zone), 2.5f, 0.05f);
+    EXPECT_NEAR(LineMeanHeight(zone), 2.5f, 0.05f);
 }
 
 TEST_F(TelCrownLines, OcclusalLineNeedsTrianglesFacingUp)
@@ -200,7 +193,7 @@ TEST_F(TelCrownLines, HalfHeightIsReturnedEvenWhenTheLateralLineFails)
     ASSERT_EQ(crown.CalcZoneLines(&stump, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
     // Margin at z = 1; the cap faces within 60 degrees of +Z above z = 4 + 3 sin 30.
     EXPECT_NEAR(h, (4.0f + 1.5f - 1.0f) / 2.0f, 0.1f);
-    EXPECT_NEAR(MeanZ(lateral), 1.0f + h, 0.1f);
+    EXPECT_NEAR(LineMeanHeight(lateral), 1.0f + h, 0.1f);
 
     // A bowl: its flat bottom lies below the margin, so the half height is negative and the
     // lateral line would leave the surface; it lies halfway across the gap between the lines.

@@ -24,6 +24,7 @@
 #include "tests/support/DocumentObjectsState.h"
 #include "tests/support/RangedFields.h"
 #include "tests/support/ToolWindowFields.h"
+#include "tests/support/LineMeanHeight.h"
 
 namespace {
 
@@ -90,14 +91,6 @@ protected:
         return n;
     }
 };
-
-float MeanZ(const CObjPtCloud& line)
-{
-    float z = 0;
-    for (const CQNLPt& p : line.m_Points)
-        z += p.z / static_cast<float>(line.GetNumPoints());
-    return z;
-}
 
 } // namespace
 
@@ -303,19 +296,19 @@ TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
     dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
     EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), lineLow);
     EXPECT_EQ(Messages().size(), 1u) << Messages().back();
-    EXPECT_LT(MeanZ(*dlg->m_pZoneLine1), MeanZ(zone1) - 0.1f) << "the occlusal line went down to " << lineLow;
+    EXPECT_LT(LineMeanHeight(*dlg->m_pZoneLine1), LineMeanHeight(zone1) - 0.1f) << "the occlusal line went down to " << lineLow;
     ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, "-0.2"));
     dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
     EXPECT_EQ(dlg->m_fOcclusalLimit, -0.2f);
     EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 13);
-    EXPECT_LT(MeanZ(*dlg->m_pZoneLine1), MeanZ(zone1) - 0.1f) << "the occlusal line went down";
+    EXPECT_LT(LineMeanHeight(*dlg->m_pZoneLine1), LineMeanHeight(zone1) - 0.1f) << "the occlusal line went down";
     // The lateral slider moves "ZoneLine2" and writes its value into the field.
     CObjPtCloud* zone2 = dlg->m_pZoneLine2;
     const CObjPtCloud before(*zone2);
     ASSERT_TRUE(dlg->UserMoveSlider(IDC_CROWN_LATERAL_SLIDER, 5));
     EXPECT_FLOAT_EQ(dlg->m_fLateralLimit, 5 * dlg->m_fLateralLimitMax / 30);
     EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_LATERAL_LIMIT), StrFormat("%.3f", dlg->m_fLateralLimit));
-    EXPECT_LT(MeanZ(*zone2), MeanZ(before) - 0.1f) << "a lower lateral limit lies nearer the margin";
+    EXPECT_LT(LineMeanHeight(*zone2), LineMeanHeight(before) - 0.1f) << "a lower lateral limit lies nearer the margin";
 
     // The same value again keeps the results of later pages; a new spacing deletes them all
     // from "InnerCrown" on, but the zone lines stay.

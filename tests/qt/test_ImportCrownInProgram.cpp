@@ -28,6 +28,7 @@
 #include "objects/io/CQNLExportData.h"
 #include "tests/casting/ImportedCrownScene.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/ScanInProgram.h"
 #include "tests/qt/TelCrownWizardRun.h"
 #include "tests/support/RangedFields.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -83,9 +84,7 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     ImportedCrownScene scene;
     if (!std::filesystem::exists(scan) || !MakeImportedCrownScene(scene))
         GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-import-crown", 0);
-    const std::filesystem::path folder = TestTempDir("qt-import-crown-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    const std::filesystem::path folder = UseFreshSettingsWithOrders("qt-import-crown");
     // The crown file: the crown 8 mm beside its tooth and turned 20 degrees about z.
     CObjTriMesh file(scene.crown);
     const float c = std::cos(0.35f), s = std::sin(0.35f);
@@ -97,17 +96,12 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     CProgramRun run;
     ASSERT_TRUE(run.started);
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, scan, "upper_ios_100k");
+    CObjTriMesh* model = OpenFixedModel(run, scan, "upper_ios_100k");
     ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
     ASSERT_TRUE(TurnBaseDown(*model));
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    CQNLView* view = ShowLeftView(run, EViewSide::kAbove);
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    view->m_OpenGLFunc.SetTopView();
-    view->Redraw();
-    QApplication::processEvents();
 
     bool answered = false;
     WhenModalShown([&](QWidget* modal) {

@@ -15,19 +15,7 @@
 
 #include "platform/StrFormat.h"
 #include "tests/qt/TelCrownWizardRun.h"
-
-namespace {
-
-// The band line's mean height.
-float MeanZ(const CObjPtCloud& line)
-{
-    float z = 0;
-    for (const CQNLPt& p : line.m_Points)
-        z += p.z / static_cast<float>(line.GetNumPoints());
-    return z;
-}
-
-} // namespace
+#include "tests/support/LineMeanHeight.h"
 
 TEST(TelCrownBandFieldsInProgram, ABandHeightTheBandCannotReachIsRefusedWithTheHeightsItTakes)
 {
@@ -73,7 +61,7 @@ TEST(TelCrownBandFieldsInProgram, ABandHeightTheBandCannotReachIsRefusedWithTheH
     EXPECT_EQ(wizard->m_fBandHeight, height);
     ASSERT_NE(wizard->m_pBandLine, nullptr);
     EXPECT_EQ(wizard->m_pBandLine->GetNumPoints(), line.GetNumPoints());
-    EXPECT_EQ(MeanZ(*wizard->m_pBandLine), MeanZ(line)) << "the band line stays";
+    EXPECT_EQ(LineMeanHeight(*wizard->m_pBandLine), LineMeanHeight(line)) << "the band line stays";
     EXPECT_EQ(wizard->m_pLingualBand->GetNumPoints(), bandPoints);
 
     // The highest height the message names is taken: the band rises to it.
@@ -85,6 +73,6 @@ TEST(TelCrownBandFieldsInProgram, ABandHeightTheBandCannotReachIsRefusedWithTheH
     }
     EXPECT_EQ(ControlOf<QLineEdit>(*wizard, IDC_TCW_BAND_HEIGHT)->text().toStdString(), reach);
     EXPECT_EQ(StrFormat("%.3f", wizard->m_fBandHeight), reach);
-    EXPECT_GT(MeanZ(*wizard->m_pBandLine), MeanZ(line) + 0.2f) << "the band line rose";
+    EXPECT_GT(LineMeanHeight(*wizard->m_pBandLine), LineMeanHeight(line) + 0.2f) << "the band line rose";
     AbortWithEscape(*wizard);
 }
