@@ -369,7 +369,13 @@ int CCastTelCrown::ExtendBorderTowards(CObjTriMesh* mesh, CObjTriMesh* target)
                 offset.Clear();
         }
     }
-    if (offset.GetNumPoints() < 30 && StepTowards(b1, b2, step, &offset) != 0)
+    // The march can close a small loop round one bump of the bridge instead of following the
+    // whole border: a band from the border to that loop would fold through the crown all round.
+    // Only an offset that runs alongside the whole border, within two steps of each of its
+    // points and back, is taken; otherwise each border point steps towards the target.
+    const bool alongside = offset.GetNumPoints() >= 30 && FarthestFrom(b1, offset) <= 2.0f * step &&
+                           FarthestFrom(offset, b1) <= 2.0f * step;
+    if (!alongside && StepTowards(b1, b2, step, &offset) != 0)
         return -1;
     CObjPtCloud resampled;
     CQNLPtCloudFunc().ResampleByCount(&offset, &resampled, b1.GetNumPoints());
