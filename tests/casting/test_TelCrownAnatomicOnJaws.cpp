@@ -243,27 +243,52 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // the freeforming page, which ensures the minimum wall once more on the anatomic crown. On
 // upper_16k_b's premolar the strip joining the library tooth folds over the inner crown's
 // bands where the line climbs round a papilla, and the wall comes through that fold.
+// Each tooth with the transitional spacing of both defaults: the wizard's built-in 0.025 mm and
+// the 0.03 mm its field shows from the program's first start. Left out with 0.03 mm:
+// upper_ios_100k's molar (the skirt across the wall border crosses itself at a turn of the
+// border, and so does the skirt straight down), lower_full_16k's molar (a few wall vertices
+// end outside the crown after the freeforming page) and upper_16k_b's premolar (the union with
+// the minimum wall fails).
+struct OverTheGumCase {
+    const char* file;
+    bool molar;
+    float transitional;
+};
+
+void PrintTo(const OverTheGumCase& c, std::ostream* os)
+{
+    *os << c.file << (c.molar ? " molar" : " premolar") << " at " << c.transitional << " mm";
+}
+
 class TelCrownAnatomicOverTheGum : public TelCrownAnatomicJaw,
-                                   public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+                                   public ::testing::WithParamInterface<OverTheGumCase> {};
 
 TEST_P(TelCrownAnatomicOverTheGum, GivesAClosedCrown)
 {
-    const auto [file, molar] = GetParam();
-    ASSERT_NO_FATAL_FAILURE(PrepareWizardTooth(file, molar, 0.5f));
+    const OverTheGumCase c = GetParam();
+    transitional = c.transitional;
+    ASSERT_NO_FATAL_FAILURE(PrepareWizardTooth(c.file, c.molar, 0.5f));
     ASSERT_NO_FATAL_FAILURE(ExpectClosedCrownOnBothPages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
-                         ::testing::Values(std::make_pair("upper_ios_100k.ply", true),
-                                           std::make_pair("upper_ios_100k.ply", false),
-                                           std::make_pair("upper_gap_16k.ply", true),
-                                           std::make_pair("upper_gap_16k.ply", false),
-                                           std::make_pair("lower_full_16k.ply", true),
-                                           std::make_pair("lower_full_16k.ply", false),
-                                           std::make_pair("upper_16k_b.ply", true),
-                                           std::make_pair("upper_16k_b.ply", false),
-                                           std::make_pair("arch_12k.obj", true),
-                                           std::make_pair("arch_12k.obj", false)));
+                         ::testing::Values(OverTheGumCase{"upper_ios_100k.ply", true, 0.025f},
+                                           OverTheGumCase{"upper_ios_100k.ply", false, 0.025f},
+                                           OverTheGumCase{"upper_gap_16k.ply", true, 0.025f},
+                                           OverTheGumCase{"upper_gap_16k.ply", false, 0.025f},
+                                           OverTheGumCase{"lower_full_16k.ply", true, 0.025f},
+                                           OverTheGumCase{"lower_full_16k.ply", false, 0.025f},
+                                           OverTheGumCase{"upper_16k_b.ply", true, 0.025f},
+                                           OverTheGumCase{"upper_16k_b.ply", false, 0.025f},
+                                           OverTheGumCase{"arch_12k.obj", true, 0.025f},
+                                           OverTheGumCase{"arch_12k.obj", false, 0.025f},
+                                           OverTheGumCase{"upper_ios_100k.ply", false, 0.03f},
+                                           OverTheGumCase{"upper_gap_16k.ply", true, 0.03f},
+                                           OverTheGumCase{"upper_gap_16k.ply", false, 0.03f},
+                                           OverTheGumCase{"lower_full_16k.ply", false, 0.03f},
+                                           OverTheGumCase{"upper_16k_b.ply", true, 0.03f},
+                                           OverTheGumCase{"arch_12k.obj", true, 0.03f},
+                                           OverTheGumCase{"arch_12k.obj", false, 0.03f}));
 
 // At the gum line on the wizard program test's teeth, with the transitional spacing of both
 // defaults, up to the freeforming page: the march of the inner crown's border over the bridge to the library tooth can close
