@@ -19,6 +19,7 @@
 #include "app/program/CQNLApp.h"
 #include "casting/archive/CCastIO.h"
 #include "tests/casting/ArchTeeth.h"
+#include "tests/casting/JawMargins.h"
 #include "tests/qt/LibraryToothSteps.h"
 #include "tests/qt/ProgramRun.h"
 
@@ -90,10 +91,8 @@ TEST_P(LibraryToothOnTeethInProgram, BuriedOnAMolarAndAPremolarIsRefusedAndShown
     CQNLView* view = nullptr;
     ASSERT_NO_FATAL_FAILURE(PreparePartTools(run, pane, view));
 
-    // The first molar is the tooth before the first premolar along the chain from the back.
-    const int molar = jaw.premolar > 0 && !jaw.chain[static_cast<size_t>(jaw.premolar - 1)].crown.m_Points.empty()
-                          ? jaw.premolar - 1
-                          : jaw.molar;
+    // The first molar: the tooth before the first premolar along the chain from the back.
+    const int molar = MolarAndPremolarOf(jaw).molar;
     const int quadrant = jaw.upper ? 0 : 21; // 11.. or 41.. in the list
     const CPickedTooth picks[] = {{&jaw.chain[static_cast<size_t>(molar)], quadrant + 5, "molar"},
                                   {&jaw.chain[static_cast<size_t>(jaw.premolar)], quadrant + 4, "premolar"}};
