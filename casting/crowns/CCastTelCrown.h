@@ -31,6 +31,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
+class CQNLMeshGrid;
 class CQNLObject;
 class CQNLQTrafo;
 
@@ -237,6 +238,16 @@ public:
     int AddBorderSkirtAcross(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out);
     // Moves vertices up to 0.5 mm inside the wall (along their normal) to 0.01 mm outside it.
     void PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall);
+    // Whether the vertex lies under the wall (whose grid is given): the first wall triangle on
+    // the ray along its normal, from just behind it and within reach, faces the same way. The
+    // hit point goes to hit.
+    static bool WallOverVertex(const CQNLMeshGrid& grid, const CObjTriMesh& wall, const CQNLPt& p, float reach,
+                               float* hit);
+    // out = the crown refined to the wall's edge length with every vertex that lies up to
+    // 1 mm under the wall moved 0.01 mm outside it along its normal, the ramp round the raised
+    // region smoothed outward. The crown is not changed; its crossings are left to the caller.
+    // 0, or -1 for a bad argument or a refinement that would grow past all bounds.
+    static int RaiseOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTriMesh* out);
     // out = the mesh with a skirt 1.5 mm down along its insertion direction ending on a ring
     // widened by 0.1 mm. 0, or -1 when the skirt cannot be built: out is then the unskirted
     // copy in the mesh's own position.
@@ -276,8 +287,13 @@ public:
     // EnsureWallThickness with m_WallMesh. 0 / -1.
     int BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out);
     // The crown united with the skirted wall, re-meshed and smoothed at the seam, pushed out of
-    // the wall. Replaces the crown in place; 0 / -1 (the failed step in m_nAnatomicStep).
+    // the wall; where no union can be made or it leaves wall vertices outside, the crown raised
+    // out of the wall instead (RaiseOverWall). Replaces the crown in place; 0 / -1 (the failed
+    // step in m_nAnatomicStep, the crown then as it was).
     int EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall);
+    // The union of EnsureWallThickness with its seam re-meshed, without the fallback of
+    // raising the crown out of the wall. 0 / -1 (the failed step in m_nAnatomicStep).
+    int UniteWithWall(CObjTriMesh* crown, CObjTriMesh* wall);
     // Of the wall's vertices farther than 0.5 mm from its border, how many lie outside the
     // closed crown (by the parity of the crown's crossings on a ray up), and how many were
     // looked at.

@@ -62,6 +62,27 @@ bool RepairSkirtCrossings(CObjTriMesh* skirted)
     return true;
 }
 
+// Whether no more than one in a thousand of the wall's vertices (away from its border) lies
+// outside the closed crown.
+bool HoldsWall(const CObjTriMesh& wall, CObjTriMesh& crown)
+{
+    const std::pair<int, int> outside = CCastTelCrown::WallVerticesOutside(wall, crown);
+    return 1000 * outside.first <= outside.second;
+}
+
+// The crown raised out of the wall (CCastTelCrown::RaiseOverWall), taken when it is closed,
+// does not cross itself once its crossings are repaired, and holds the wall. True with the
+// crown replaced; false with it unchanged.
+bool RaiseCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
+{
+    CObjTriMesh raised;
+    if (CCastTelCrown::RaiseOverWall(crown, wall, &raised) != 0 || HasBorder(&raised) ||
+        !RepairCrownCrossings(&raised) || !HoldsWall(*wall, raised))
+        return false;
+    *crown = std::move(raised);
+    return true;
+}
+
 } // namespace
 
 const char* CCastTelCrown::AnatomicStepName(int step)
@@ -218,6 +239,37 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
         return -1;
+    // Where the union with the skirted wall cannot be made, or leaves the wall standing out
+    // of the crown, the crown is raised out of the wall instead: the same minimum wall,
+    // without a skirt or a seam to fail on.
+    const CObjTriMesh original(*crown);
+    if (UniteWithWall(crown, wall) == 0) {
+        // The united crown raised, or else the crown as it came; the union stays when neither
+        // holds the wall.
+        if (!HoldsWall(*wall, *crown))
+            for (const CObjTriMesh* from : {static_cast<const CObjTriMesh*>(crown), &original}) {
+                CObjTriMesh raised(*from);
+                if (RaiseCrownOverWall(&raised, wall)) {
+                    m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall where it stood out\n");
+                    *crown = std::move(raised);
+                    break;
+                }
+            }
+        return 0;
+    }
+    const int failed = m_nAnatomicStep;
+    *crown = original;
+    if (RaiseCrownOverWall(crown, wall)) {
+        m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall instead\n");
+        m_nAnatomicStep = kAnatomicDone;
+        return 0;
+    }
+    m_nAnatomicStep = failed;
+    return -1;
+}
+
+int CCastTelCrown::UniteWithWall(CObjTriMesh* crown, CObjTriMesh* wall)
+{
     m_nAnatomicStep = kAnatomicDone;
     CObjTriMesh down;
     if (AddBorderSkirt(wall, &down) != 0)

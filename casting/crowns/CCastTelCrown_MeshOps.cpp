@@ -477,21 +477,12 @@ void CCastTelCrown::PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall)
     wall->UpdateMeshGrid(wall->GetAverageEdgeLength());
     const CQNLMeshGrid* grid = wall->GetMeshGrid();
     for (CQNLPt& p : mesh->m_Points) {
-        const float n[3] = {p.nx, p.ny, p.nz};
-        const float start[3] = {p.x - 0.002f * n[0], p.y - 0.002f * n[1], p.z - 0.002f * n[2]};
-        int triangle = -1;
         float hit[3];
-        if (grid->FirstHitOnRay(start, n, triangle, hit) < 0.0f || triangle < 0)
+        if (!WallOverVertex(*grid, *wall, p, 0.5f, hit))
             continue;
-        const float d[3] = {hit[0] - start[0], hit[1] - start[1], hit[2] - start[2]};
-        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 0.25f)
-            continue;
-        const CQNLMeshTri& t = wall->m_Triangles[static_cast<size_t>(triangle)];
-        if (t.nx * n[0] + t.ny * n[1] + t.nz * n[2] < 0.0f)
-            continue;
-        p.x = hit[0] + 0.01f * n[0];
-        p.y = hit[1] + 0.01f * n[1];
-        p.z = hit[2] + 0.01f * n[2];
+        p.x = hit[0] + 0.01f * p.nx;
+        p.y = hit[1] + 0.01f * p.ny;
+        p.z = hit[2] + 0.01f * p.nz;
     }
     mesh->DropDerivedData();
     mesh->CalcBoundingBox();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "casting/crowns/CCastTelCrown.h"
@@ -33,7 +34,69 @@ void Offset(CObjTriMesh& stump, float distance, CObjTriMesh& out)
     out.CalcBoundingBox();
 }
 
+// The part of a ball of the radius about the origin above the height: an open cap, outward
+// normals, only the vertices its triangles use.
+void BallCap(CObjTriMesh& cap, float radius, float above)
+{
+    CObjTriMesh ball;
+    MakeBall(ball, 4, radius, 0.0f);
+    std::vector<int> index(ball.m_Points.size(), -1);
+    cap.Clear();
+    for (const CQNLMeshTri& t : ball.m_Triangles) {
+        if (std::min({ball.m_Points[t.v[0]].z, ball.m_Points[t.v[1]].z, ball.m_Points[t.v[2]].z}) <= above)
+            continue;
+        CQNLMeshTri kept = t;
+        for (int& v : kept.v) {
+            if (index[v] < 0) {
+                index[v] = cap.GetNumPoints();
+                cap.m_Points.push_back(ball.m_Points[v]);
+            }
+            v = index[v];
+        }
+        cap.m_Triangles.push_back(kept);
+    }
+    cap.CalcNormals();
+    cap.CalcBoundingBox();
+}
+
 } // namespace
+
+// A ball crown under a cap of wall that stands out of it all over its top: raised where the
+// wall lies up to 1 mm above it, it holds the wall and keeps its lower half; a wall farther out
+// than that (no minimum wall lies so far over a crown) leaves the crown as it was.
+TEST(TelCrownMeshOps, RaiseOverWallLiftsTheCrownOutOfAWallWithinReach)
+{
+    struct Case {
+        float wallRadius;
+        bool raised;
+    };
+    for (const Case c : {Case{4.5f, true}, Case{4.9f, true}, Case{5.5f, false}}) {
+        SCOPED_TRACE(c.wallRadius);
+        CObjTriMesh ball, wall, raised;
+        MakeBall(ball, 4, 4.0f, 0.0f);
+        BallCap(wall, c.wallRadius, 1.0f);
+        ASSERT_EQ(CCastTelCrown::RaiseOverWall(&ball, &wall, &raised), 0);
+        ASSERT_EQ(CountEdges(raised).open, 0);
+        const std::pair<int, int> outside = CCastTelCrown::WallVerticesOutside(wall, raised);
+        ASSERT_GT(outside.second, 100);
+        if (c.raised)
+            EXPECT_EQ(outside.first, 0) << "of " << outside.second;
+        else
+            EXPECT_EQ(outside.first, outside.second);
+        float lowest = 100, highest = 0;
+        for (const CQNLPt& p : raised.m_Points) {
+            const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (p.z < 0.0f)
+                lowest = std::min(lowest, r), highest = std::max(highest, r);
+        }
+        EXPECT_GT(lowest, 3.95f) << "the lower half keeps its place";
+        EXPECT_LE(highest, 4.0f + 1e-4f);
+        float top = 0;
+        for (const CQNLPt& p : raised.m_Points)
+            top = std::max(top, p.z);
+        EXPECT_NEAR(top, c.raised ? c.wallRadius + 0.01f : 4.0f, 0.02f);
+    }
+}
 
 TEST(TelCrownMeshOps, PushOutMovesSlightlyInsideVerticesAndLeavesDeepOnes)
 {

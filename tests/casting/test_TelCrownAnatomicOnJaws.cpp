@@ -244,11 +244,13 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // upper_16k_b's premolar the strip joining the library tooth folds over the inner crown's
 // bands where the line climbs round a papilla, and the wall comes through that fold.
 // Each tooth with the transitional spacing of both defaults: the wizard's built-in 0.025 mm and
-// the 0.03 mm its field shows from the program's first start. Left out with 0.03 mm:
-// upper_ios_100k's molar (the skirt across the wall border crosses itself at a turn of the
-// border, and so does the skirt straight down), lower_full_16k's molar (a few wall vertices
-// end outside the crown after the freeforming page) and upper_16k_b's premolar (the union with
-// the minimum wall fails).
+// the 0.03 mm its field shows from the program's first start. With 0.03 mm the union on
+// lower_full_16k's molar leaves a few wall vertices outside the crown after the freeforming
+// page, and the crown is raised out of the wall there. Left out with 0.03 mm: upper_ios_100k's
+// molar (the skirt across the wall border crosses itself at a turn of the border, and so does
+// the skirt straight down) and upper_16k_b's premolar (the union with the minimum wall fails);
+// on both the crown itself crosses itself where the library tooth lies inside the flare of
+// the inner crown, and raising it out of the wall leaves it folded.
 struct OverTheGumCase {
     const char* file;
     bool molar;
@@ -285,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            OverTheGumCase{"upper_ios_100k.ply", false, 0.03f},
                                            OverTheGumCase{"upper_gap_16k.ply", true, 0.03f},
                                            OverTheGumCase{"upper_gap_16k.ply", false, 0.03f},
+                                           OverTheGumCase{"lower_full_16k.ply", true, 0.03f},
                                            OverTheGumCase{"lower_full_16k.ply", false, 0.03f},
                                            OverTheGumCase{"upper_16k_b.ply", true, 0.03f},
                                            OverTheGumCase{"arch_12k.obj", true, 0.03f},
