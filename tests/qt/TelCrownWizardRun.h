@@ -210,7 +210,10 @@ class CWizardScan {
 public:
     // The scan's teeth (FindScanTeeth; with molarNeighbour FindScanMolarAndNeighbour, whose
     // premolar is the molar's mesial neighbour on the full arch too) and the program with them.
-    bool Open(const char* file, std::string& reason, bool molarNeighbour = false)
+    // With firstStart the program keeps the settings of its first start ("Remember Dimensions"
+    // on: the wizard's fields show the stored dimensions, the transitional spacing 0.03 mm);
+    // otherwise it is switched off and the fields show the wizard's built-in values.
+    bool Open(const char* file, std::string& reason, bool molarNeighbour = false, bool firstStart = false)
     {
         if (!(molarNeighbour ? FindScanMolarAndNeighbour(file, jaw, reason) : FindScanTeeth(file, jaw, reason)))
             return false;
@@ -219,7 +222,8 @@ public:
         run = std::make_unique<CProgramRun>();
         if (!run->started)
             return false;
-        run->program->GetApp()->m_nStoreDimensions = 0;
+        if (!firstStart)
+            run->program->GetApp()->m_nStoreDimensions = 0;
         AddModel(*run, jaw);
         model = dynamic_cast<CObjTriMesh*>(run->Doc().m_Objects.FindByName("FixedModel", 0));
         return model != nullptr;

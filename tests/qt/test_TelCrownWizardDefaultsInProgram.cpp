@@ -5,13 +5,19 @@
 // (the first molar's neighbour) at both margin lines. Next with every default on every page
 // of the anatomic road, the library tooth of its kind chosen in the "Tooth:" list: no
 // message, up to the finished "Telescopic Crown". On every page each field with a slider, typed
-// past its range and left, names a range whose low end lies below its high end.
+// past its range and left, names a range whose low end lies below its high end. Each with the
+// program as it comes at its first start ("Remember Dimensions" on, so that the wizard's fields
+// show the stored dimensions: the transitional spacing 0.03 mm) and with that switched off
+// (the wizard's built-in values: 0.025 mm).
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 #include <filesystem>
 #include <string>
 
 #include "casting/archive/CCastIO.h"
+#include "resources/CrownDialogIds.h"
 #include "tests/qt/TelCrownWizardRun.h"
 
 namespace {
@@ -19,10 +25,11 @@ namespace {
 // Next with every default on every page for the tooth with its margin line the distance outside
 // its gum line, up to the finished crown, which is then taken out again (the next crown starts
 // from a model without it).
-void EveryFirstNext(CWizardScan& scan, const CWizardTooth& tooth, float outside)
+void EveryFirstNext(CWizardScan& scan, const CWizardTooth& tooth, float outside, const char* transitional)
 {
     CCastTelCrownWizardDlg* wizard = OpenWithMarginLine(*scan.run, scan.Margin(tooth.which, outside));
     ASSERT_NE(wizard, nullptr);
+    ASSERT_EQ(ControlOf<QLineEdit>(*wizard, IDC_CROWN_SPACING_TRANSITIONAL)->text().toStdString(), transitional);
     ASSERT_TRUE(wizard->m_bZonesValid);
     EXPECT_GT(wizard->m_fLateralLimit, 0.0f);
     for (const int page : {1, 2, 4, 5, 6}) {
@@ -48,20 +55,38 @@ void EveryFirstNext(CWizardScan& scan, const CWizardTooth& tooth, float outside)
 
 } // namespace
 
-class TelCrownWizardDefaultsInProgram : public ::testing::TestWithParam<const char*> {};
+// The scan, and whether the program keeps its first start's settings.
+struct CDefaultsCase {
+    const char* scan;
+    bool firstStart;
+};
+
+void PrintTo(const CDefaultsCase& c, std::ostream* os)
+{
+    *os << c.scan << (c.firstStart ? " with the first start's settings" : " with the built-in values");
+}
+
+// The transitional spacing the wizard's field shows.
+const char* TransitionalShown(bool firstStart)
+{
+    return firstStart ? "0.030" : "0.025";
+}
+
+class TelCrownWizardDefaultsInProgram : public ::testing::TestWithParam<CDefaultsCase> {};
 
 TEST_P(TelCrownWizardDefaultsInProgram, EveryFirstNextPassesOnTheMolarAndItsPremolar)
 {
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
+    const CDefaultsCase c = GetParam();
     CWizardScan scan;
     std::string reason;
-    ASSERT_TRUE(scan.Open(GetParam(), reason)) << reason;
+    ASSERT_TRUE(scan.Open(c.scan, reason, false, c.firstStart)) << reason;
     ASSERT_TRUE(std::filesystem::exists(CCastIO::LibraryArchivePath())) << "the program's own library archive";
     for (const CWizardTooth& tooth : MolarAndPremolar(scan.jaw))
         for (const float outside : {0.0f, 0.5f}) {
             SCOPED_TRACE(std::string(tooth.name) + (outside > 0 ? ", 0.5 mm outside the gum line" : ", gum line"));
-            ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, tooth, outside));
+            ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, tooth, outside, TransitionalShown(c.firstStart)));
         }
 }
 
@@ -71,19 +96,26 @@ TEST(TelCrownWizardDefaultsOnTheFullArch, EveryFirstNextPassesOnTheSecondPremola
 {
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
-    CWizardScan scan;
-    std::string reason;
-    ASSERT_TRUE(scan.Open("arch_12k.obj", reason, true)) << reason;
-    for (const float outside : {0.0f, 0.5f}) {
-        SCOPED_TRACE(outside > 0 ? "0.5 mm outside the gum line" : "at the gum line");
-        ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, {scan.jaw.premolar, 4, "second premolar"}, outside));
+    for (const bool firstStart : {false, true}) {
+        SCOPED_TRACE(firstStart ? "first start" : "built-in values");
+        CWizardScan scan;
+        std::string reason;
+        ASSERT_TRUE(scan.Open("arch_12k.obj", reason, true, firstStart)) << reason;
+        for (const float outside : {0.0f, 0.5f}) {
+            SCOPED_TRACE(outside > 0 ? "0.5 mm outside the gum line" : "at the gum line");
+            ASSERT_NO_FATAL_FAILURE(EveryFirstNext(scan, {scan.jaw.premolar, 4, "second premolar"}, outside,
+                                                   TransitionalShown(firstStart)));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, TelCrownWizardDefaultsInProgram,
-                         ::testing::Values("upper_gap_16k.ply", "upper_ios_100k.ply", "lower_full_16k.ply",
-                                           "upper_16k_b.ply", "arch_12k.obj"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
+                         ::testing::Values(CDefaultsCase{"upper_gap_16k.ply", false}, CDefaultsCase{"upper_gap_16k.ply", true},
+                                           CDefaultsCase{"upper_ios_100k.ply", false}, CDefaultsCase{"upper_ios_100k.ply", true},
+                                           CDefaultsCase{"lower_full_16k.ply", false}, CDefaultsCase{"lower_full_16k.ply", true},
+                                           CDefaultsCase{"upper_16k_b.ply", false}, CDefaultsCase{"upper_16k_b.ply", true},
+                                           CDefaultsCase{"arch_12k.obj", false}, CDefaultsCase{"arch_12k.obj", true}),
+                         [](const ::testing::TestParamInfo<CDefaultsCase>& info) {
+                             const std::string name = info.param.scan;
+                             return name.substr(0, name.find('.')) + (info.param.firstStart ? "_FirstStart" : "_BuiltIn");
                          });
