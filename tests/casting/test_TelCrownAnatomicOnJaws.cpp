@@ -246,11 +246,13 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // Each tooth with the transitional spacing of both defaults: the wizard's built-in 0.025 mm and
 // the 0.03 mm its field shows from the program's first start. With 0.03 mm the union on
 // lower_full_16k's molar leaves a few wall vertices outside the crown after the freeforming
-// page, and the crown is raised out of the wall there. Left out with 0.03 mm: upper_ios_100k's
-// molar (the skirt across the wall border crosses itself at a turn of the border, and so does
-// the skirt straight down) and upper_16k_b's premolar (the union with the minimum wall fails);
-// on both the crown itself crosses itself where the library tooth lies inside the flare of
-// the inner crown, and raising it out of the wall leaves it folded.
+// page, and the crown is raised out of the wall there. On upper_ios_100k's molar the line over
+// the gum takes in a flaw of the scan (an edge of three triangles) and leaves a small hole in
+// the inner crown next to its border; the wall offset round that hole had a notch in its
+// border, the skirt across the border folded into it, and the fold's repair took too much of
+// the skirt. Left out with 0.03 mm: upper_16k_b's premolar (the union with the minimum wall
+// fails); there the crown itself crosses itself where the library tooth lies inside the flare
+// of the inner crown, and raising it out of the wall leaves it folded.
 struct OverTheGumCase {
     const char* file;
     bool molar;
@@ -290,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            OverTheGumCase{"lower_full_16k.ply", true, 0.03f},
                                            OverTheGumCase{"lower_full_16k.ply", false, 0.03f},
                                            OverTheGumCase{"upper_16k_b.ply", true, 0.03f},
+                                           OverTheGumCase{"upper_ios_100k.ply", true, 0.03f},
                                            OverTheGumCase{"arch_12k.obj", true, 0.03f},
                                            OverTheGumCase{"arch_12k.obj", false, 0.03f}));
 

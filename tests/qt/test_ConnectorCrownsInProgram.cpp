@@ -273,16 +273,18 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
 
 // The jaw scans with their margin lines at the gum line and 0.5 mm outside it where the wizard's
 // defaults build both crowns (upper_16k_b's premolar with the wider margin line stops at the
-// anatomic crown's union with the minimum wall, and upper_ios_100k's molar with it, with the
-// 0.03 mm transitional spacing of the program's first start, at extending the minimum wall below
-// its border); on the full arch without labels the first molar and the second premolar in front
-// of it.
+// anatomic crown's union with the minimum wall with the 0.03 mm transitional spacing of the
+// program's first start); on the full arch without labels the first molar and the second
+// premolar in front of it. On upper_ios_100k with the wider margin line the cut of the lingual
+// connector against the model runs through a flaw of the scan (an edge of three triangles) and
+// is repaired before it is finished.
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.0f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.5f},
                                            CCrownPairCase{"upper_ios_100k.ply", 0.0f},
+                                           CCrownPairCase{"upper_ios_100k.ply", 0.5f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.0f},
                                            CCrownPairCase{"arch_12k.obj", 0.0f},
                                            CCrownPairCase{"arch_12k.obj", 0.5f}),
