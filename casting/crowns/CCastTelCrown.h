@@ -313,6 +313,10 @@ public:
     // cross itself once its crossings are repaired, and holds the wall. True with the crown
     // replaced; false with it unchanged.
     bool RebuildCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall);
+    // The crown raised out of the wall (RaiseOverWall), or else made anew over it
+    // (RebuildCrownOverWall), whichever is taken first; the one taken is logged. False with the
+    // crown unchanged.
+    bool RaiseOrRebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall);
     // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
     // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
     // "Anatomic Crown" in one undo step; failures show their message and change nothing.

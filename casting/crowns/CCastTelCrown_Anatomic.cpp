@@ -249,6 +249,19 @@ bool CCastTelCrown::MendJointFolds(CObjTriMesh* crown)
     return mended;
 }
 
+bool CCastTelCrown::RaiseOrRebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
+{
+    if (RaiseCrownOverWall(crown, wall)) {
+        m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall\n");
+        return true;
+    }
+    if (RebuildCrownOverWall(crown, wall)) {
+        m_pMonitor->Log("Anatomic crown: the crown's outer surface is made anew over the minimum wall\n");
+        return true;
+    }
+    return false;
+}
+
 // The crown made anew over the wall where raising its own vertices leaves it folded.
 bool CCastTelCrown::RebuildCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
 {
@@ -274,8 +287,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         if (!HoldsWall(*wall, *crown))
             for (const CObjTriMesh* from : {static_cast<const CObjTriMesh*>(crown), &original}) {
                 CObjTriMesh raised(*from);
-                if (RaiseCrownOverWall(&raised, wall) || RebuildCrownOverWall(&raised, wall)) {
-                    m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall where it stood out\n");
+                if (RaiseOrRebuildOverWall(&raised, wall)) {
                     *crown = std::move(raised);
                     break;
                 }
@@ -284,8 +296,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     }
     const int failed = m_nAnatomicStep;
     *crown = original;
-    if (RaiseCrownOverWall(crown, wall) || RebuildCrownOverWall(crown, wall)) {
-        m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall instead\n");
+    if (RaiseOrRebuildOverWall(crown, wall)) {
         m_nAnatomicStep = kAnatomicDone;
         return 0;
     }

@@ -201,11 +201,12 @@ int CCastTelCrown::RebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTr
     std::vector<CQNLMeshTri*> tris;
     std::vector<int> codes;
     std::vector<float> hits;
-    // Each vertex lifted off the wall and its push out to the crown along its ray found.
+    // Each vertex lifted off the wall, and the distance from the centre it is to reach along its
+    // ray: out to the crown where that lies farther out.
     const size_t n = shell.m_Points.size();
     float centre[3];
     axis.Centre(centre);
-    std::vector<float> push(n, 0.0f), dirs(3 * n, 0.0f);
+    std::vector<float> radius(n, 0.0f), reached(n, 0.0f), dirs(3 * n, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         CQNLPt& p = shell.m_Points[i];
         const CQNLPt* b = wallBorder.FindNearestPoint(p.x, p.y, p.z);
@@ -216,22 +217,23 @@ int CCastTelCrown::RebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTr
         p.x += lift * p.nx, p.y += lift * p.ny, p.z += lift * p.nz;
         float* dir = &dirs[3 * i];
         dir[0] = p.x - centre[0], dir[1] = p.y - centre[1], dir[2] = p.z - centre[2];
-        const float r = Length(dir);
-        if (!(r > 0.0f))
+        radius[i] = reached[i] = Length(dir);
+        if (!(radius[i] > 0.0f))
             continue;
         for (int j = 0; j < 3; ++j)
-            dir[j] /= r;
+            dir[j] /= radius[i];
         const float exit = FarthestExit(*grid, centre, dir, reach, tris, codes, hits);
-        if (exit > r)
-            push[i] = fade * (exit - r);
+        if (exit > radius[i])
+            reached[i] += fade * (exit - radius[i]);
     }
-    // The pushes smoothed over the shell: a ray that grazes the crown's outer surface where it
-    // turns away from the centre finds it far out while its neighbours do not, and the shell
-    // would fold over such a step.
-    SmoothOverMesh(shell, push, kPushSmoothingPasses);
+    // The distances smoothed over the shell, and never inside the wall: a ray that grazes the
+    // crown's outer surface where it turns away from the centre finds it far out while its
+    // neighbours do not, and the shell would fold over such a step.
+    SmoothOverMesh(shell, reached, kPushSmoothingPasses);
     for (size_t i = 0; i < n; ++i) {
         CQNLPt& p = shell.m_Points[i];
-        p.x += push[i] * dirs[3 * i], p.y += push[i] * dirs[3 * i + 1], p.z += push[i] * dirs[3 * i + 2];
+        const float push = std::max(0.0f, reached[i] - radius[i]);
+        p.x += push * dirs[3 * i], p.y += push * dirs[3 * i + 1], p.z += push * dirs[3 * i + 2];
     }
     shell.DropDerivedData();
     shell.CalcNormals();

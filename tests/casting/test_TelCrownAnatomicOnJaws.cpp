@@ -246,11 +246,12 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // Each tooth with the transitional spacing of both defaults: the wizard's built-in 0.025 mm and
 // the 0.03 mm its field shows from the program's first start. With 0.03 mm the union on
 // lower_full_16k's molar leaves a few wall vertices outside the crown after the freeforming
-// page, and the crown is raised out of the wall there. Left out with 0.03 mm: upper_ios_100k's
-// molar (the skirt across the wall border crosses itself at a turn of the border, and so does
-// the skirt straight down) and upper_16k_b's premolar (the union with the minimum wall fails);
-// on both the crown itself crosses itself where the library tooth lies inside the flare of
-// the inner crown, and raising it out of the wall leaves it folded.
+// page, and the crown is raised out of the wall there. With 0.03 mm on upper_ios_100k's molar
+// (the skirt across the wall border crosses itself at a turn of the border, and so does the
+// skirt straight down) and upper_16k_b's premolar (the union with the minimum wall fails) the
+// crown itself crosses itself where the library tooth lies inside the flare of the inner crown,
+// and raising its own vertices out of the wall leaves it folded: its outer surface is made
+// anew from the wall there.
 struct OverTheGumCase {
     const char* file;
     bool molar;

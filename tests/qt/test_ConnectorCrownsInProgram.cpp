@@ -271,12 +271,10 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
         delete part;
 }
 
-// The jaw scans with their margin lines at the gum line and 0.5 mm outside it where the wizard's
-// defaults build both crowns (upper_16k_b's premolar with the wider margin line stops at the
-// anatomic crown's union with the minimum wall, and upper_ios_100k's molar with it, with the
-// 0.03 mm transitional spacing of the program's first start, at extending the minimum wall below
-// its border); on the full arch without labels the first molar and the second premolar in front
-// of it.
+// The jaw scans with their margin lines at the gum line and 0.5 mm outside it; on the full arch
+// without labels the first molar and the second premolar in front of it. upper_ios_100k with the
+// wider margin line is left out: its molar is built (its outer surface made anew over the minimum
+// wall), but the connector picked from the lingual side leaves open edges on it.
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
@@ -284,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                                            CCrownPairCase{"lower_full_16k.ply", 0.5f},
                                            CCrownPairCase{"upper_ios_100k.ply", 0.0f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.0f},
+                                           CCrownPairCase{"upper_16k_b.ply", 0.5f},
                                            CCrownPairCase{"arch_12k.obj", 0.0f},
                                            CCrownPairCase{"arch_12k.obj", 0.5f}),
                          [](const ::testing::TestParamInfo<CCrownPairCase>& info) {
