@@ -12,6 +12,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "meshops/repair/CQNLRepairMesh.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -33,13 +34,71 @@ float NearPart(const CObjTriMesh& part, const CQNLPt& p)
     return grid->FindClosestTriangle(q, 0.02f, s, t, d, code, 0) ? d : kNoSurface;
 }
 
-// The offset of the crown layers: resolution the source's average edge length, clipped at its
-// longest border.
-int OffsetLayer(CObjTriMesh* source, CObjTriMesh* out, const std::vector<float>& field)
+// The source with every hole but its longest border filled, and the field carried to the
+// fill's new vertices from the nearest vertex of the source. False when there was no such
+// hole, or a fill moved or dropped a vertex of the source (the field would no longer fit).
+bool FillHolesButBorder(const CObjTriMesh& source, const std::vector<float>& field, CObjTriMesh* filled,
+                        std::vector<float>* filledField)
+{
+    *filled = source;
+    CQNLFillHole2 filler;
+    const int holes = filler.FindHoles(filled);
+    int border = -1;
+    for (int i = 0; i < holes; ++i)
+        if (border < 0 || filler.GetHoleBoundary(i)->GetNumPoints() > filler.GetHoleBoundary(border)->GetNumPoints())
+            border = i;
+    int merged = 0;
+    for (int i = 0; i < holes; ++i)
+        if (i != border)
+            merged += filler.FillHole(i, 0, 1) == 0 ? 1 : 0;
+    filler.ClearHoles();
+    const size_t n = source.m_Points.size();
+    if (merged == 0 || filled->m_Points.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (filled->m_Points[i].x != source.m_Points[i].x || filled->m_Points[i].y != source.m_Points[i].y ||
+            filled->m_Points[i].z != source.m_Points[i].z)
+            return false;
+    CObjPtCloud kept;
+    for (size_t i = 0; i < n; ++i) {
+        CQNLPt p = source.m_Points[i];
+        p.state = static_cast<int>(i);
+        kept.AddPoint(p);
+    }
+    kept.CalcBoundingBox();
+    *filledField = field;
+    filledField->resize(filled->m_Points.size());
+    for (size_t i = n; i < filled->m_Points.size(); ++i) {
+        const CQNLPt& p = filled->m_Points[i];
+        const CQNLPt* q = kept.FindNearestPoint(p.x, p.y, p.z);
+        (*filledField)[i] = q ? field[static_cast<size_t>(q->state)] : field.front();
+    }
+    filled->CalcNormals();
+    filled->CalcBoundingBox();
+    return true;
+}
+
+// The offset of the crown layers: resolution the source's average edge length (or the one
+// given), clipped at its longest border.
+int OffsetLayer(CObjTriMesh* source, CObjTriMesh* out, const std::vector<float>& field, float resolution = 0.0f)
 {
     CQNLOffsetParallel offsetter;
     offsetter.m_bSilent = 1;
-    return offsetter.Offset(source, out, source->GetAverageEdgeLength(), &field, -1.0f, 1.0f, 1, 1) < 0 ? -1 : 0;
+    const float cell = resolution > 0.0f ? resolution : source->GetAverageEdgeLength();
+    return offsetter.Offset(source, out, cell, &field, -1.0f, 1.0f, 1, 1) < 0 ? -1 : 0;
+}
+
+// OffsetLayer over the source with its holes (all but its border) filled. The offset of a
+// source with a hole has a hole over it; one near the border (a flaw of the scan the inner
+// crown carries) merges with the cut at the border into a notch of the layer's border, into
+// which the skirt across the minimum wall's border folds.
+int OffsetWholeLayer(CObjTriMesh* source, CObjTriMesh* out, const std::vector<float>& field)
+{
+    CObjTriMesh filled;
+    std::vector<float> filledField;
+    if (!FillHolesButBorder(*source, field, &filled, &filledField))
+        return OffsetLayer(source, out, field);
+    return OffsetLayer(&filled, out, filledField, source->GetAverageEdgeLength());
 }
 
 } // namespace
@@ -80,7 +139,7 @@ int CCastTelCrown::MinimumWallThickness(CObjTriMesh* inner, CObjPtCloud* limitLi
     for (float& v : field)
         v = std::max(v, kMinimumWall);
     shell->Clear();
-    if (OffsetLayer(inner, shell, field) != 0)
+    if (OffsetWholeLayer(inner, shell, field) != 0)
         return FailStep(kOperation, "offsetting the inner crown by the wall thickness", kRemedyPageValues);
     // Where the margin line runs wavy over the gum, the offset can fold over itself next to its
     // border; those few crossing triangles are cut out (the border kept), since a wall that

@@ -246,12 +246,14 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // Each tooth with the transitional spacing of both defaults: the wizard's built-in 0.025 mm and
 // the 0.03 mm its field shows from the program's first start. With 0.03 mm the union on
 // lower_full_16k's molar leaves a few wall vertices outside the crown after the freeforming
-// page, and the crown is raised out of the wall there. With 0.03 mm on upper_ios_100k's molar
-// (the skirt across the wall border crosses itself at a turn of the border, and so does the
-// skirt straight down) and upper_16k_b's premolar (the union with the minimum wall fails) the
-// crown itself crosses itself where the library tooth lies inside the flare of the inner crown,
-// and raising its own vertices out of the wall leaves it folded: its outer surface is made
-// anew from the wall there.
+// page, and the crown is raised out of the wall there. On upper_ios_100k's molar the line over
+// the gum takes in a flaw of the scan (an edge of three triangles) and leaves a small hole in
+// the inner crown next to its border; the wall offset round that hole had a notch in its
+// border, the skirt across the border folded into it, and the fold's repair took too much of
+// the skirt. On upper_16k_b's premolar with 0.03 mm the union with the minimum wall fails; the
+// crown itself crosses itself there where the library tooth lies inside the flare of the inner
+// crown, and raising its own vertices out of the wall leaves it folded: its outer surface is
+// made anew from the wall.
 struct OverTheGumCase {
     const char* file;
     bool molar;
