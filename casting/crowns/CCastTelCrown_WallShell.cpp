@@ -3,10 +3,10 @@
 // crown's own vertices lifts it out without folding it. The wall itself is then taken as the
 // outer surface, just outside it, and pushed out to the crown's outer surface wherever that
 // lies farther out, as seen from a point inside the wall: the crown keeps its shape where it
-// stands out of the wall and follows the wall elsewhere. The wall's own sheet carries no
-// crossings and no folds of the joint, so the result crosses itself only where the wall does.
-// The inner crown and its band to the wall border line are kept as they are and joined to the
-// new outer surface along the wall border line.
+// stands out of the wall and follows the wall elsewhere. The wall's own sheet carries none of
+// the joint's folds and crossings; what crossings the push or the join leave are few and
+// small. The inner crown and its band to the wall border line are kept as they are and joined
+// to the new outer surface along the wall border line.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -76,32 +76,6 @@ bool FindWallAxis(CObjTriMesh* wall, const CObjPtCloud& border, CWallAxis& a)
     return a.height > 0.0f;
 }
 
-// The part of the mesh whose triangles have all three corners marked, with only the vertices
-// those use.
-void MarkedPart(const CObjTriMesh& mesh, const std::vector<char>& marked, CObjTriMesh& part)
-{
-    part.Clear();
-    std::vector<int> index(mesh.m_Points.size(), -1);
-    for (const CQNLMeshTri& t : mesh.m_Triangles) {
-        if (!marked[static_cast<size_t>(t.v[0])] || !marked[static_cast<size_t>(t.v[1])] ||
-            !marked[static_cast<size_t>(t.v[2])])
-            continue;
-        CQNLMeshTri kept = t;
-        for (int& v : kept.v) {
-            int& i = index[static_cast<size_t>(v)];
-            if (i < 0) {
-                i = part.GetNumPoints();
-                part.m_Points.push_back(mesh.m_Points[static_cast<size_t>(v)]);
-            }
-            v = i;
-        }
-        part.m_Triangles.push_back(kept);
-    }
-    part.DropDerivedData();
-    part.CalcNormals();
-    part.CalcBoundingBox();
-}
-
 // The farthest point from the centre along the direction where the surface (its grid given)
 // is left outward: its distance, or -1 where the ray leaves no triangle facing along it.
 float FarthestExit(const CQNLMeshGrid& grid, const float* centre, const float* dir, float reach,
@@ -155,20 +129,21 @@ int CCastTelCrown::RebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTr
         for (const CQNLPt* p : found)
             inner[static_cast<size_t>(p - crown->m_Points.data())] = 1;
     }
-    CObjTriMesh innerPart, outerPart;
-    MarkedPart(*crown, inner, innerPart);
-    for (char& m : inner)
-        m = !m;
-    // The outer surface: every triangle with a corner off the inner crown.
-    {
-        std::vector<char> all(crown->m_Points.size(), 1);
-        CObjTriMesh copy(*crown);
-        std::vector<CQNLMeshTri> kept;
-        for (const CQNLMeshTri& t : copy.m_Triangles)
-            if (inner[static_cast<size_t>(t.v[0])] || inner[static_cast<size_t>(t.v[1])] || inner[static_cast<size_t>(t.v[2])])
-                kept.push_back(t);
-        copy.m_Triangles = kept;
-        MarkedPart(copy, all, outerPart);
+    // The inner crown's triangles (all three corners on it) and the outer surface's (the others),
+    // taken from a copy, whose point states the extraction clears.
+    CObjTriMesh source(*crown), innerPart, outerPart;
+    std::vector<CQNLMeshTri*> innerTriangles, outerTriangles;
+    for (CQNLMeshTri& t : source.m_Triangles) {
+        const bool onInner = inner[static_cast<size_t>(t.v[0])] && inner[static_cast<size_t>(t.v[1])] &&
+                             inner[static_cast<size_t>(t.v[2])];
+        (onInner ? innerTriangles : outerTriangles).push_back(&t);
+    }
+    source.ExtractTriangles(innerTriangles, &innerPart);
+    source.ExtractTriangles(outerTriangles, &outerPart);
+    for (CObjTriMesh* part : {&innerPart, &outerPart}) {
+        part->DropDerivedData();
+        part->CalcNormals();
+        part->CalcBoundingBox();
     }
     CObjPtCloud wallBorder;
     {

@@ -273,8 +273,8 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
 
 // The jaw scans with their margin lines at the gum line and 0.5 mm outside it; on the full arch
 // without labels the first molar and the second premolar in front of it. upper_ios_100k with the
-// wider margin line is left out: its molar is built (its outer surface made anew over the minimum
-// wall), but the connector picked from the lingual side leaves open edges on it.
+// wider margin line is left out: both its crowns are built, but the connector picked from the
+// lingual side between them is left with open edges.
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
