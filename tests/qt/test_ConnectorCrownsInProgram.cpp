@@ -272,15 +272,18 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
 }
 
 // The jaw scans with their margin lines at the gum line and 0.5 mm outside it; on the full arch
-// without labels the first molar and the second premolar in front of it. upper_ios_100k with the
-// wider margin line is left out: both its crowns are built, but the connector picked from the
-// lingual side between them is left with open edges.
+// without labels the first molar and the second premolar in front of it. On upper_ios_100k with
+// the wider margin line the cut of the lingual connector against the model runs through a flaw
+// of the scan (an edge of three triangles) and is repaired before it is finished; on
+// upper_16k_b with it the premolar's outer surface is made anew over the minimum wall (with the
+// 0.03 mm transitional spacing of the program's first start its union with the wall fails).
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.0f},
                                            CCrownPairCase{"lower_full_16k.ply", 0.5f},
                                            CCrownPairCase{"upper_ios_100k.ply", 0.0f},
+                                           CCrownPairCase{"upper_ios_100k.ply", 0.5f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.0f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.5f},
                                            CCrownPairCase{"arch_12k.obj", 0.0f},

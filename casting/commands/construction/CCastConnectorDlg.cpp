@@ -10,6 +10,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
 #include "casting/construction/CCastSweptFinish.h"
+#include "casting/finishing/CCastMeshHealing.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLUserInterface.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr float kPi = 3.1415927f;
 // How far a stored point may lie from its crown when the connector is edited again.
 constexpr float kEditTolerance = 0.03f;
+// Loose parts of fewer triangles go when a finished connector is repaired.
+constexpr int kSmallPartTriangles = 100;
 
 // The points of the cloud as one GL primitive of the mode.
 void DrawPoints(const CObjPtCloud& points, GLenum mode)
@@ -751,6 +754,11 @@ void CCastConnectorDlg::OnOK()
     CObjTriMesh result;
     if (code == 0)
         code = CCastSweptFinish::SubtractAround(&closed, m_pModel, &result);
+    // Where the model's surface is flawed under the connector (an edge of three triangles in
+    // the scan) the cut can leave the connector open there: it is repaired until it passes the
+    // casting checks, and one that does not is not finished.
+    if (code == 0 && !result.m_Triangles.empty() && !CCastMeshHealing().HealUntilClean(&result, kSmallPartTriangles))
+        code = -1;
     EndFinalizing();
     if (code != 0 || result.m_Triangles.empty()) {
         // The markers and the picked points stay usable for another try.
