@@ -29,6 +29,9 @@ constexpr float kShellClearance = 0.02f;
 constexpr float kBorderFade = 1.0f;
 // Passes of smoothing the pushes out to the crown over the shell.
 constexpr int kPushSmoothingPasses = 10;
+// Triangles with an angle wider than this (150 degrees) are removed from the joined crown, as
+// from the crown the library tooth is joined to.
+constexpr float kMaxCapAngle = 2.6179938f;
 // The refined wall holds at most this many times the wall's triangles.
 constexpr int64_t kMaxRefinedGrowth = 16;
 
@@ -220,7 +223,7 @@ int CCastTelCrown::RebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTr
     CQNLStitchMeshes stitch;
     if (stitch.ConnectLongestBorders(&shell, out) < 0)
         return -1;
-    CQNLMeshFunc().RemoveDegenerateTriangles(out, 0.1f, 2.6179938f, out);
+    CQNLMeshFunc().RemoveDegenerateTriangles(out, 0.1f, kMaxCapAngle, out);
     {
         CQNLFillHole2 filler;
         const int holes = filler.FindHoles(out);
