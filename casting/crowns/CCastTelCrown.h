@@ -248,6 +248,13 @@ public:
     // region smoothed outward. The crown is not changed; its crossings are left to the caller.
     // 0, or -1 for a bad argument or a refinement that would grow past all bounds.
     static int RaiseOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTriMesh* out);
+    // out = the crown's inner crown with its band out to the wall border line (the vertices of
+    // m_JoinVertices) joined along that line to the wall made the outer surface: 0.02 mm
+    // outside the wall and pushed out, along the rays from a point on the wall's axis, to the
+    // crown's outer surface wherever that lies farther out (both fading in over 1 mm from the
+    // wall's border). The crown is not changed; the result may still be open or cross itself
+    // where the wall does. 0, or -1 (no labels, no wall border, a failed join).
+    int RebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTriMesh* out);
     // out = the mesh with a skirt 1.5 mm down along its insertion direction ending on a ring
     // widened by 0.1 mm. 0, or -1 when the skirt cannot be built: out is then the unskirted
     // copy in the mesh's own position.
@@ -302,6 +309,14 @@ public:
     // m_JoinVertices not on m_OffsetMarginCurve), whose crossings it leaves alone; point states
     // kept. False when the crown stays folded there or open (the crown is then changed).
     bool MendJointFolds(CObjTriMesh* crown);
+    // The crown made anew over the wall (RebuildOverWall), taken when it is closed, does not
+    // cross itself once its crossings are repaired, and holds the wall. True with the crown
+    // replaced; false with it unchanged.
+    bool RebuildCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall);
+    // The crown raised out of the wall (RaiseOverWall), or else made anew over it
+    // (RebuildCrownOverWall), whichever is taken first; the one taken is logged. False with the
+    // crown unchanged.
+    bool RaiseOrRebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall);
     // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
     // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
     // "Anatomic Crown" in one undo step; failures show their message and change nothing.

@@ -2,6 +2,8 @@
 // crown below it, smoothed along the joint, closed and thickened wherever it would fall below
 // the minimum wall. A failed step is logged by name and kept in m_nAnatomicStep, so that the
 // caller can say what to change.
+#include <string>
+
 #include "casting/crowns/CCastTelCrown.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -40,6 +42,18 @@ bool RepairCrownCrossings(CObjTriMesh* crown)
     }
     crown->CalcBoundingBox();
     return true;
+}
+
+// True when some edge of the mesh has one triangle only (counted edge by edge: a border the
+// border walk cannot follow counts too).
+bool HasOpenEdges(CObjTriMesh* mesh)
+{
+    const CQNLMonitorSilence quiet;
+    mesh->UpdateEdges();
+    std::string text;
+    CObjPtCloud found;
+    CQNLMeshFunc().CheckOpenEdges(text, &found, mesh);
+    return found.GetNumPoints() > 0;
 }
 
 // A skirt that leaves a wavy border across the wall can fold over itself or the wall next to
@@ -235,6 +249,30 @@ bool CCastTelCrown::MendJointFolds(CObjTriMesh* crown)
     return mended;
 }
 
+bool CCastTelCrown::RaiseOrRebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
+{
+    if (RaiseCrownOverWall(crown, wall)) {
+        m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall\n");
+        return true;
+    }
+    if (RebuildCrownOverWall(crown, wall)) {
+        m_pMonitor->Log("Anatomic crown: the crown's outer surface is made anew over the minimum wall\n");
+        return true;
+    }
+    return false;
+}
+
+// The crown made anew over the wall where raising its own vertices leaves it folded.
+bool CCastTelCrown::RebuildCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
+{
+    CObjTriMesh rebuilt;
+    if (RebuildOverWall(crown, wall, &rebuilt) != 0 || HasOpenEdges(&rebuilt) || !RepairCrownCrossings(&rebuilt) ||
+        HasOpenEdges(&rebuilt) || !HoldsWall(*wall, rebuilt))
+        return false;
+    *crown = std::move(rebuilt);
+    return true;
+}
+
 int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     if (!crown || !wall)
@@ -249,8 +287,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
         if (!HoldsWall(*wall, *crown))
             for (const CObjTriMesh* from : {static_cast<const CObjTriMesh*>(crown), &original}) {
                 CObjTriMesh raised(*from);
-                if (RaiseCrownOverWall(&raised, wall)) {
-                    m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall where it stood out\n");
+                if (RaiseOrRebuildOverWall(&raised, wall)) {
                     *crown = std::move(raised);
                     break;
                 }
@@ -259,8 +296,7 @@ int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
     }
     const int failed = m_nAnatomicStep;
     *crown = original;
-    if (RaiseCrownOverWall(crown, wall)) {
-        m_pMonitor->Log("Anatomic crown: the crown is raised out of the minimum wall instead\n");
+    if (RaiseOrRebuildOverWall(crown, wall)) {
         m_nAnatomicStep = kAnatomicDone;
         return 0;
     }

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "casting/crowns/CCastTelCrown.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/FinishingSession.h"
@@ -388,4 +391,63 @@ TEST_F(TelCrownReductionDoc, AFailedReductionChangesNothing)
     EXPECT_TRUE(InGroup("Reduced").empty());
     std::string undo;
     EXPECT_FALSE(Doc().OnUpdateUndo(undo));
+}
+
+// A library tooth narrower than the primary crown and lower than the minimum wall's top at its
+// sides: the joined crown crosses itself where the inner crown stands out through the tooth,
+// the wall stands out of it all round, and no union with the wall or raise of the crown's own
+// vertices holds it. The outer surface is then made anew from the wall: the crown is closed and
+// sound, holds the wall, keeps the inner crown as it was, lies just outside the wall at the
+// sides and keeps the tooth's top where that stands out above the wall.
+TEST(TelCrownMeshOps, ACrownCrossingItselfUnderTheWallIsMadeAnewOverTheWall)
+{
+    CObjTriMesh stump, wall, library, built;
+    MakeStump(stump, 3.0f, 4.0f, 0.0f, 0.2f);
+    Offset(stump, 0.5f, wall);
+    CObjPtCloud line;
+    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&wall, &line), 0);
+    // Radius 2.7 against the primary crown's 3 and the wall's 3.5; top at 8.5 over the wall's 7.5.
+    MakeLibraryTooth(library, 2.7f, 2.7f, 4.5f);
+    for (CQNLPt& p : library.m_Points)
+        p.z += 4.0f;
+    library.CalcBoundingBox();
+    CCastTelCrown crown;
+    crown.m_WallMesh = wall;
+    CMonitorLogCapture log;
+    ASSERT_EQ(crown.CreateAnatomicCrown(&stump, &library, &line, &built), 0)
+        << CCastTelCrown::AnatomicStepName(crown.m_nAnatomicStep);
+    EXPECT_TRUE(log.Has("Anatomic crown: the crown's outer surface is made anew over the minimum wall\n"));
+    const CCastMeshCheckResult checks = CheckCastingMesh(&built);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", non-manifold " << checks.multiNeighbourEdges
+                                 << ", crossings " << checks.selfIntersections;
+    const std::pair<int, int> outside = CCastTelCrown::WallVerticesOutside(wall, built);
+    ASSERT_GT(outside.second, 1000);
+    EXPECT_EQ(outside.first, 0);
+    // The inner crown's vertices are all still there, where they were (but next to the border
+    // and the pole, which the joining and the removal of its thin triangles there change).
+    built.CalcBoundingBox();
+    built.UpdateMeshGrid(built.GetAverageEdgeLength());
+    int kept = 0, inside = 0;
+    for (const CQNLPt& p : stump.m_Points) {
+        float s = 0, t = 0, d = 1;
+        int code = 0;
+        const float at[3] = {p.x, p.y, p.z};
+        if (p.z < 1.0f || p.z > 6.5f)
+            continue;
+        ++inside;
+        kept += built.GetMeshGrid()->FindClosestTriangle(at, 0.01f, s, t, d, code, 0) && d < 1e-4f ? 1 : 0;
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_EQ(kept, inside);
+    // The outer surface at the sides: just outside the wall; at the top: the tooth's.
+    float widest = 0, narrowest = 100, top = 0;
+    for (const CQNLPt& p : built.m_Points) {
+        const float r = std::hypot(p.x, p.y);
+        top = std::max(top, p.z);
+        if (p.z > 1.5f && p.z < 3.0f && r > 3.25f)
+            widest = std::max(widest, r), narrowest = std::min(narrowest, r);
+    }
+    EXPECT_GT(narrowest, 3.5f);
+    EXPECT_LT(widest, 3.6f);
+    EXPECT_NEAR(top, 8.5f, 0.1f);
 }

@@ -250,9 +250,10 @@ TEST_F(TelCrownAnatomicJaw, AMarginLineUpTheFlankGivesACrownThatDoesNotCrossItse
 // the gum takes in a flaw of the scan (an edge of three triangles) and leaves a small hole in
 // the inner crown next to its border; the wall offset round that hole had a notch in its
 // border, the skirt across the border folded into it, and the fold's repair took too much of
-// the skirt. Left out with 0.03 mm: upper_16k_b's premolar (the union with the minimum wall
-// fails); there the crown itself crosses itself where the library tooth lies inside the flare
-// of the inner crown, and raising it out of the wall leaves it folded.
+// the skirt. On upper_16k_b's premolar with 0.03 mm the union with the minimum wall fails; the
+// crown itself crosses itself there where the library tooth lies inside the flare of the inner
+// crown, and raising its own vertices out of the wall leaves it folded: its outer surface is
+// made anew from the wall.
 struct OverTheGumCase {
     const char* file;
     bool molar;
@@ -286,13 +287,14 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
                                            OverTheGumCase{"upper_16k_b.ply", false, 0.025f},
                                            OverTheGumCase{"arch_12k.obj", true, 0.025f},
                                            OverTheGumCase{"arch_12k.obj", false, 0.025f},
+                                           OverTheGumCase{"upper_ios_100k.ply", true, 0.03f},
                                            OverTheGumCase{"upper_ios_100k.ply", false, 0.03f},
                                            OverTheGumCase{"upper_gap_16k.ply", true, 0.03f},
                                            OverTheGumCase{"upper_gap_16k.ply", false, 0.03f},
                                            OverTheGumCase{"lower_full_16k.ply", true, 0.03f},
                                            OverTheGumCase{"lower_full_16k.ply", false, 0.03f},
                                            OverTheGumCase{"upper_16k_b.ply", true, 0.03f},
-                                           OverTheGumCase{"upper_ios_100k.ply", true, 0.03f},
+                                           OverTheGumCase{"upper_16k_b.ply", false, 0.03f},
                                            OverTheGumCase{"arch_12k.obj", true, 0.03f},
                                            OverTheGumCase{"arch_12k.obj", false, 0.03f}));
 

@@ -271,13 +271,12 @@ TEST_P(ConnectorCrownsWorkflowInProgram, WizardCrownsOnAMolarAndItsPremolarJoine
         delete part;
 }
 
-// The jaw scans with their margin lines at the gum line and 0.5 mm outside it where the wizard's
-// defaults build both crowns (upper_16k_b's premolar with the wider margin line stops at the
-// anatomic crown's union with the minimum wall with the 0.03 mm transitional spacing of the
-// program's first start); on the full arch without labels the first molar and the second
-// premolar in front of it. On upper_ios_100k with the wider margin line the cut of the lingual
-// connector against the model runs through a flaw of the scan (an edge of three triangles) and
-// is repaired before it is finished.
+// The jaw scans with their margin lines at the gum line and 0.5 mm outside it; on the full arch
+// without labels the first molar and the second premolar in front of it. On upper_ios_100k with
+// the wider margin line the cut of the lingual connector against the model runs through a flaw
+// of the scan (an edge of three triangles) and is repaired before it is finished; on
+// upper_16k_b with it the premolar's outer surface is made anew over the minimum wall (with the
+// 0.03 mm transitional spacing of the program's first start its union with the wall fails).
 INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                          ::testing::Values(CCrownPairCase{"upper_gap_16k.ply", 0.0f},
                                            CCrownPairCase{"upper_gap_16k.ply", 0.5f},
@@ -286,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Scans, ConnectorCrownsWorkflowInProgram,
                                            CCrownPairCase{"upper_ios_100k.ply", 0.0f},
                                            CCrownPairCase{"upper_ios_100k.ply", 0.5f},
                                            CCrownPairCase{"upper_16k_b.ply", 0.0f},
+                                           CCrownPairCase{"upper_16k_b.ply", 0.5f},
                                            CCrownPairCase{"arch_12k.obj", 0.0f},
                                            CCrownPairCase{"arch_12k.obj", 0.5f}),
                          [](const ::testing::TestParamInfo<CCrownPairCase>& info) {
