@@ -301,9 +301,9 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicOverTheGum,
 // At the gum line on the wizard program test's teeth, with the transitional spacing of both
 // defaults, up to the freeforming page: the march of the inner crown's border over the bridge to the library tooth can close
 // a small loop round one bump of the bridge; the band to that loop folded the joined crown
-// through itself all round, and the union with the minimum wall failed. lower_full_16k's
-// premolar with the second premolar of the library is left out: with 0.03 mm its union's seam
-// cannot be re-meshed.
+// through itself all round, and the union with the minimum wall failed. On lower_full_16k's
+// premolar with the second premolar of the library and 0.03 mm the union's seam cannot be
+// re-meshed; the wall pass then falls back on the crown made over the wall.
 class TelCrownAnatomicAtTheGumLine : public TelCrownAnatomicJaw,
                                      public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -325,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Teeth, TelCrownAnatomicAtTheGumLine,
                                            std::make_pair("upper_gap_16k.ply", true),
                                            std::make_pair("upper_gap_16k.ply", false),
                                            std::make_pair("lower_full_16k.ply", true),
+                                           std::make_pair("lower_full_16k.ply", false),
                                            std::make_pair("upper_16k_b.ply", true),
                                            std::make_pair("upper_16k_b.ply", false),
                                            std::make_pair("arch_12k.obj", true),
