@@ -72,9 +72,11 @@ const char* TransitionalShown(bool firstStart)
     return firstStart ? "0.030" : "0.025";
 }
 
-class TelCrownWizardDefaultsInProgram : public ::testing::TestWithParam<CDefaultsCase> {};
+// A road through every page of the wizard: each scan and start its own test entry ("Workflow"
+// in the name), since under the sanitizers one scan takes a minute or more.
+class TelCrownWizardDefaultsWorkflowInProgram : public ::testing::TestWithParam<CDefaultsCase> {};
 
-TEST_P(TelCrownWizardDefaultsInProgram, EveryFirstNextPassesOnTheMolarAndItsPremolar)
+TEST_P(TelCrownWizardDefaultsWorkflowInProgram, EveryFirstNextPassesOnTheMolarAndItsPremolar)
 {
     if (!SharedDataAvailable())
         GTEST_SKIP() << "shared scan folder absent";
@@ -109,7 +111,7 @@ TEST(TelCrownWizardDefaultsOnTheFullArch, EveryFirstNextPassesOnTheSecondPremola
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, TelCrownWizardDefaultsInProgram,
+INSTANTIATE_TEST_SUITE_P(Scans, TelCrownWizardDefaultsWorkflowInProgram,
                          ::testing::Values(CDefaultsCase{"upper_gap_16k.ply", false}, CDefaultsCase{"upper_gap_16k.ply", true},
                                            CDefaultsCase{"upper_ios_100k.ply", false}, CDefaultsCase{"upper_ios_100k.ply", true},
                                            CDefaultsCase{"lower_full_16k.ply", false}, CDefaultsCase{"lower_full_16k.ply", true},
