@@ -84,17 +84,24 @@ bool HoldsWall(const CObjTriMesh& wall, CObjTriMesh& crown)
     return 1000 * outside.first <= outside.second;
 }
 
-// The crown raised out of the wall (CCastTelCrown::RaiseOverWall), taken when it is closed,
-// does not cross itself once its crossings are repaired, and holds the wall. True with the
+// A crown made over the wall instead of united with it (raised out of the wall, or made anew
+// over it), taken in place of the crown when it is closed (counted edge by edge, before and
+// after its crossings are repaired), does not cross itself and holds the wall. True with the
 // crown replaced; false with it unchanged.
+bool TakeCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall, CObjTriMesh& made)
+{
+    if (HasOpenEdges(&made) || !RepairCrownCrossings(&made) || HasOpenEdges(&made) || !HoldsWall(*wall, made))
+        return false;
+    *crown = std::move(made);
+    return true;
+}
+
+// The crown raised out of the wall (CCastTelCrown::RaiseOverWall), taken as TakeCrownOverWall
+// says.
 bool RaiseCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     CObjTriMesh raised;
-    if (CCastTelCrown::RaiseOverWall(crown, wall, &raised) != 0 || HasBorder(&raised) ||
-        !RepairCrownCrossings(&raised) || !HoldsWall(*wall, raised))
-        return false;
-    *crown = std::move(raised);
-    return true;
+    return CCastTelCrown::RaiseOverWall(crown, wall, &raised) == 0 && TakeCrownOverWall(crown, wall, raised);
 }
 
 } // namespace
@@ -266,11 +273,7 @@ bool CCastTelCrown::RaiseOrRebuildOverWall(CObjTriMesh* crown, CObjTriMesh* wall
 bool CCastTelCrown::RebuildCrownOverWall(CObjTriMesh* crown, CObjTriMesh* wall)
 {
     CObjTriMesh rebuilt;
-    if (RebuildOverWall(crown, wall, &rebuilt) != 0 || HasOpenEdges(&rebuilt) || !RepairCrownCrossings(&rebuilt) ||
-        HasOpenEdges(&rebuilt) || !HoldsWall(*wall, rebuilt))
-        return false;
-    *crown = std::move(rebuilt);
-    return true;
+    return RebuildOverWall(crown, wall, &rebuilt) == 0 && TakeCrownOverWall(crown, wall, rebuilt);
 }
 
 int CCastTelCrown::EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall)
